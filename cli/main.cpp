@@ -1,0 +1,154 @@
+// quorvane-calc: the window's calculations from the command line, one at a time or in batch.
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "requests.h"
+
+namespace {
+
+using quorvane::CalcError;
+using quorvane::DecimalSeparator;
+namespace cli = quorvane::cli;
+
+constexpr const char* kUsage =
+    "Usage: quorvane-calc means bg|wg MEAN1 MEAN2 MSERROR\n"
+    "       quorvane-calc f bg|wg F DF_EFFECT DF_ERROR\n"
+    "       quorvane-calc table UL UR LL LR\n"
+    "       quorvane-calc chisq df1|dfgt1 CHISQ N\n"
+    "       quorvane-calc batch [FILE]\n"
+    "\n"
+    "Turns reported statistics into the effect sizes d and r, exactly as the Quorvane window does:\n"
+    "results are truncated to four decimals (chi-square to three), never rounded. Numbers are read\n"
+    "with the decimal separator of the locale (LC_ALL, LC_NUMERIC, LANG); the cells of a table are\n"
+    "read leniently, always with a full stop.\n"
+    "\n"
+    "One calculation prints NAME<TAB>TEXT lines (d, r, chisq). On an error it prints what came\n"
+    "before it, then 'quorvane-calc: error N: DESCRIPTION' on standard error, and exits 1.\n"
+    "\n"
+    "batch reads one record per line from FILE or standard input, fields separated by tabs:\n"
+    "  means<TAB>bg|wg<TAB>MEAN1<TAB>MEAN2<TAB>MSERROR\n"
+    "  f<TAB>bg|wg<TAB>F<TAB>DF_EFFECT<TAB>DF_ERROR\n"
+    "  table<TAB>-<TAB>UL<TAB>UR<TAB>LL<TAB>LR\n"
+    "  chisq<TAB>df1|dfgt1<TAB>CHISQ<TAB>N\n"
+    "and writes one line per record: the result texts separated by tabs (f leaves the first empty\n"
+    "when there is no d), ending in 'error N' where the calculation failed, or\n"
+    "'invalid record: REASON'. The exit status is 1 when a record was invalid.\n"
+    "\n"
+    "Exit status: 0 success, 1 calculation error or invalid record, 2 usage or input error.\n";
+
+int UsageError(const std::string& reason) {
+  std::fprintf(stderr, "quorvane-calc: %s (see quorvane-calc --help)\n", reason.c_str());
+  return 2;
+}
+
+// The decimal separator of the environment's numeric locale; the full stop under C or when the
+// named locale is not installed.
+DecimalSeparator SeparatorFromEnvironment() {
+  if (!std::setlocale(LC_NUMERIC, "")) return DecimalSeparator{};
+  return DecimalSeparator{std::localeconv()->decimal_point};
+}
+
+int RunOne(const std::vector<std::string_view>& args, DecimalSeparator separator) {
+  // The table has no variant on the command line.
+  const bool table = args[0] == "table";
+  const std::string_view variant = table ? "-" : (args.size() > 1 ? args[1] : "");
+  const std::size_t first_input = table ? 1 : 2;
+  const std::size_t count = args.size() > first_input ? args.size() - first_input : 0;
+  const cli::Parsed parsed =
+      cli::ParseRequest(args[0], variant, args.data() + first_input, count);
+  if (const auto* reason = std::get_if<std::string>(&parsed)) return UsageError(*reason);
+  try {
+    cli::RunRequest(std::get<cli::Request>(parsed), separator,
+                    [](const char* name, const std::string* text) {
+                      if (text) std::printf("%s\t%s\n", name, text->c_str());
+                    });
+  } catch (const CalcError& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quorvane-calc: error %d: %s\n", e.number(), e.what());
+    return 1;
+  }
+  return 0;
+}
+
+// Streams records from `in` to standard output: a fixed read buffer, a line held only while it
+// is incomplete, and one output buffer flushed as it fills.
+int RunBatch(std::FILE* in, DecimalSeparator separator) {
+  constexpr std::size_t kChunk = 1 << 16;
+  std::vector<char> chunk(kChunk);
+  std::string carry, out;
+  out.reserve(2 * kChunk);
+  bool any_invalid = false;
+
+  const auto record = [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!cli::AppendBatchLine(line, separator, out)) any_invalid = true;
+    out += '\n';
+    if (out.size() >= kChunk) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  };
+
+  std::size_t got;
+  while ((got = std::fread(chunk.data(), 1, kChunk, in)) > 0) {
+    std::string_view rest(chunk.data(), got);
+    for (std::size_t nl; (nl = rest.find('\n')) != std::string_view::npos;) {
+      if (carry.empty()) {
+        record(rest.substr(0, nl));
+      } else {
+        carry.append(rest.substr(0, nl));
+        record(carry);
+        carry.clear();
+        if (carry.capacity() > 4 * kChunk) carry.shrink_to_fit();  // give back a huge line
+      }
+      rest.remove_prefix(nl + 1);
+    }
+    carry.append(rest);
+  }
+  if (!carry.empty()) record(carry);  // a last line without its line end
+  std::fwrite(out.data(), 1, out.size(), stdout);
+
+  if (std::ferror(in)) {
+    std::fprintf(stderr, "quorvane-calc: error reading the records: %s\n", std::strerror(errno));
+    return 2;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "quorvane-calc: error writing the results: %s\n", std::strerror(errno));
+    return 2;
+  }
+  return any_invalid ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty()) return UsageError("no calculation given");
+  if (args[0] == "--help" || args[0] == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (args[0] == "--version") {
+    std::puts("quorvane-calc " QUORVANE_VERSION);
+    return 0;
+  }
+  const DecimalSeparator separator = SeparatorFromEnvironment();
+  if (args[0] != "batch") return RunOne(args, separator);
+
+  if (args.size() > 2) return UsageError("batch takes at most one file");
+  if (args.size() == 1 || args[1] == "-") return RunBatch(stdin, separator);
+  const std::string path(args[1]);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) {
+    std::fprintf(stderr, "quorvane-calc: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+    return 2;
+  }
+  const int status = RunBatch(in, separator);
+  std::fclose(in);
+  return status;
+}

@@ -1,0 +1,196 @@
+// quorvane-calc as a user runs it: output formats, exit statuses, batch records and locales.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+  std::string out, err;
+  int status = -1;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// Runs quorvane-calc with the given locale variables (e.g. "LC_ALL=de_DE.UTF-8") and input.
+Result Calc(const std::vector<std::string>& args, const std::string& input = "",
+         const std::string& locale_vars = "LC_ALL=C") {
+  static int runs = 0;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("quorvane-cli-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "in", std::ios::binary) << input;
+  std::string command = "env -u LC_ALL -u LC_NUMERIC -u LANG LOCPATH=" + Quote(QUORVANE_LOCPATH) +
+                        " " + locale_vars + " " + Quote(QUORVANE_CALC);
+  for (const auto& a : args) command += " " + Quote(a);
+  command += " <" + Quote(dir / "in") + " >" + Quote(dir / "out") + " 2>" + Quote(dir / "err");
+  const int raw = std::system(command.c_str());
+  Result r{Slurp(dir / "out"), Slurp(dir / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+TEST(CalcOneShot, PrintsNamedResultsInWritingOrder) {
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"means", "bg", "10", "8", "4"}, "d\t1\nr\t0.4472\n"},
+      {{"means", "wg", "10", "8", "4"}, "d\t0.7071\nr\t0.5773\n"},
+      {{"f", "bg", "9", "1", "28"}, "d\t1.0954\nr\t0.4931\n"},
+      {{"f", "wg", "4.5", "2", "30"}, "r\t0.4803\n"},  // no d line without a one-df effect
+      {{"table", "20", "10", "10", "20"}, "chisq\t6.666\nr\t0.3333\n"},
+      {{"chisq", "df1", "3.84", "100"}, "r\t0.1959\n"},
+      {{"chisq", "dfgt1", "3.84", "100"}, "r\t0.1923\n"},
+      {{"means", "bg", " 10 ", "8", "4"}, "d\t1\nr\t0.4472\n"},  // blanks around are fine
+  };
+  for (const auto& c : cases) {
+    const Result r = Calc(c.args);
+    EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(CalcOneShot, CalculationErrorsExitOneAfterWhatCameBefore) {
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"table", "29", "-9", "218", "-31"}, "chisq\t-6.331\n",
+       "quorvane-calc: error 5: Invalid procedure call or argument\n"},
+      {{"means", "bg", "", "1", "1"}, "", "quorvane-calc: error 13: Type mismatch\n"},
+      {{"f", "bg", " ", " ", " "}, "", "quorvane-calc: error 13: Type mismatch\n"},
+      {{"table", "", "", "", ""}, "", "quorvane-calc: error 6: Overflow\n"},
+      {{"chisq", "df1", "4", "0"}, "", "quorvane-calc: error 11: Division by zero\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Calc(c.args);
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(CalcOneShot, UsageErrorsExitTwoWithOneLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"median", "bg", "1", "2", "3"}, {"means", "xg", "1", "2", "3"}, {"means", "bg", "1", "2"},
+      {"table", "-", "1", "2", "3", "4"}, {"chisq", "df2", "1", "2"}, {"batch", "a", "b"},
+  };
+  for (const auto& args : cases) {
+    const Result r = Calc(args);
+    EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+TEST(CalcOneShot, HelpAndVersion) {
+  const Result help = Calc({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("quorvane-calc batch [FILE]"), std::string::npos);
+  const Result version = Calc({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("quorvane-calc ", 0), 0u);
+}
+
+TEST(CalcBatch, RecordsInOrderWithErrorsAndInvalidLines) {
+  const std::string input =
+      "means\tbg\t10\t8\t4\n"
+      "f\tbg\t4.5\t2\t30\n"
+      "table\t-\t29\t-9\t218\t-31\r\n"  // CRLF line end
+      "means\tbg\t\t1\t1\n"             // mean1 empty
+      "median\tbg\t1\t2\t3\n"
+      "means\tbg\t1\t2\n"
+      "table\tx\t1\t2\t3\t4\n"
+      "\n"
+      "table\t-\t 12abc\t10\t10\t20\n"  // blanks kept, cells read leniently
+      "chisq\tdfgt1\t10\t40";           // no final line end
+  const Result r = Calc({"batch"}, input);
+  EXPECT_EQ(r.out,
+            "1\t0.4472\n"
+            "\t0.4803\n"
+            "-6.331\terror 5\n"
+            "error 13\n"
+            "invalid record: unknown kind (means, f, table or chisq)\n"
+            "invalid record: means takes 3 inputs, not 2\n"
+            "invalid record: table takes the variant -\n"
+            "invalid record: unknown kind (means, f, table or chisq)\n"
+            "2.339\t0.212\n"
+            "0.4472\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(CalcBatch, ValidFileExitsZeroAndEmptyInputWritesNothing) {
+  const auto path = std::filesystem::temp_directory_path() / "quorvane-batch-records.tsv";
+  std::ofstream(path) << "chisq\tdf1\t10\t40\nmeans\twg\t5.5\t4.25\t2.3\nf\tbg\t-1\t1\t28\n";
+  const Result r = Calc({"batch", path.string()});
+  std::filesystem::remove(path);
+  EXPECT_EQ(r.out, "0.5\n0.5828\t0.5035\nerror 5\n");  // a failed calculation is a result
+  EXPECT_EQ(r.status, 0);
+
+  const Result empty = Calc({"batch"}, "");
+  EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.status, 0);
+
+  const Result missing = Calc({"batch", "/nonexistent/records.tsv"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+}
+
+TEST(CalcBatch, LongLinesAcrossReadBuffers) {
+  // A 200 kB field spans several reads; the records around it must come out intact.
+  const std::string huge(200000, '9');
+  const Result r = Calc({"batch"}, "chisq\tdf1\t10\t40\nmeans\tbg\t" + huge + "\t1\t1\nchisq\tdf1\t10\t40\n");
+  EXPECT_EQ(r.out, "0.5\nerror 6\n0.5\n");
+}
+
+TEST(CalcLocale, SeparatorComesFromTheEnvironment) {
+  const struct {
+    const char* vars;
+    std::vector<std::string> args;
+    const char* out;
+    int status;
+  } cases[] = {
+      {"LC_ALL=de_DE.UTF-8", {"means", "bg", "5,5", "4,25", "2,3"}, "d\t0,8242\nr\t0,381\n", 0},
+      {"LC_ALL=de_DE.UTF-8", {"means", "bg", "5.5", "4.25", "2.3"}, "", 1},
+      {"LC_NUMERIC=de_DE.UTF-8", {"chisq", "df1", "10", "40"}, "r\t0,5\n", 0},
+      {"LANG=de_DE.UTF-8", {"f", "wg", "9,7", "3", "90"}, "r\t0,4942\n", 0},
+      {"LANG=de_DE.UTF-8 LC_ALL=C", {"means", "wg", "5.5", "4.25", "2.3"},
+       "d\t0.5828\nr\t0.5035\n", 0},
+      // The table reads its cells with a full stop, whatever the locale.
+      {"LC_ALL=de_DE.UTF-8", {"table", "20", "10", "10", "20,9"}, "chisq\t6,666\nr\t0,3333\n", 0},
+      {"LC_ALL=ps_AF.UTF-8", {"chisq", "df1", "10\xd9\xab" "0", "40"}, "r\t0\xd9\xab" "5\n", 0},
+      {"LC_ALL=xx_XX.UTF-8", {"chisq", "df1", "10.0", "40"}, "r\t0.5\n", 0},  // not installed
+  };
+  for (const auto& c : cases) {
+    const Result r = Calc(c.args, "", c.vars);
+    EXPECT_EQ(r.out, c.out) << c.vars << " " << c.args[2];
+    EXPECT_EQ(r.status, c.status);
+  }
+  EXPECT_EQ(Calc({"batch"}, "means\tbg\t5,5\t4,25\t2,3\n", "LC_ALL=de_DE.UTF-8").out,
+            "0,8242\t0,381\n");
+}
+
+}  // namespace
