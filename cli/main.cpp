@@ -63,7 +63,7 @@ int RunOne(const std::vector<std::string_view>& args, DecimalSeparator separator
       cli::ParseRequest(args[0], variant, args.data() + first_input, count);
   if (const auto* reason = std::get_if<std::string>(&parsed)) return UsageError(*reason);
   try {
-    cli::RunRequest(std::get<cli::Request>(parsed), separator,
+    quorvane::RunRequest(std::get<quorvane::Request>(parsed), separator,
                     [](const char* name, const std::string* text) {
                       if (text) std::printf("%s\t%s\n", name, text->c_str());
                     });

@@ -1,26 +1,15 @@
-// One calculation as the command line names it (kind, variant, input texts), shared by the
-// one-shot and the batch modes so that both parse and run a request the same way.
+// Requests as the command line writes them (kind, variant, input texts), shared by the one-shot
+// and the batch modes so that both read a request the same way.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "effect_sizes.h"
-#include "numbers.h"
+#include "calculation.h"
 
 namespace quorvane::cli {
-
-enum class Kind { Means, F, Table, ChiSquare };
-
-struct Request {
-  Kind kind = Kind::Means;
-  Design design = Design::BG;          // means and f
-  ChiSquareDf df = ChiSquareDf::One;   // chisq
-  std::array<std::string_view, 4> inputs{};
-};
 
 // A request, or the reason it is not one (one line, naming no user text).
 using Parsed = std::variant<Request, std::string>;
@@ -28,40 +17,6 @@ using Parsed = std::variant<Request, std::string>;
 // Reads KIND, VARIANT and the input texts. The variant of `table` is "-".
 Parsed ParseRequest(std::string_view kind, std::string_view variant,
                     const std::string_view* inputs, std::size_t input_count);
-
-// Runs the request and hands each result to `emit(name, text)` in the window's writing order:
-// means d, r; f d, r (text null when there is no d); table chisq, r; chisq r. A CalcError
-// propagates after the results produced before it (only the chisq of `table`) were emitted.
-template <typename Emit>
-void RunRequest(const Request& request, DecimalSeparator separator, Emit&& emit) {
-  const auto& in = request.inputs;
-  switch (request.kind) {
-    case Kind::Means: {
-      const DAndR out = EffectFromMeans(request.design, in[0], in[1], in[2], separator);
-      emit("d", &out.d);
-      emit("r", &out.r);
-      break;
-    }
-    case Kind::F: {
-      const OptionalDAndR out = EffectFromF(request.design, in[0], in[1], in[2], separator);
-      emit("d", out.d ? &*out.d : nullptr);
-      emit("r", &out.r);
-      break;
-    }
-    case Kind::Table: {
-      const std::string r = ChiSquareFromTable(
-          in[0], in[1], in[2], in[3], separator,
-          [&](const std::string& chi_square) { emit("chisq", &chi_square); });
-      emit("r", &r);
-      break;
-    }
-    case Kind::ChiSquare: {
-      const std::string r = RFromChiSquare(request.df, in[0], in[1], separator);
-      emit("r", &r);
-      break;
-    }
-  }
-}
 
 // Turns one batch record (tab-separated, without its line end) into its output line, appended
 // to `out` without a line end. Returns false for an invalid record.
