@@ -1,0 +1,43 @@
+// Helper for the end-to-end test and the screenshot script, for what xdotool cannot do:
+//   xtool close WINDOW_ID   sends WM_DELETE_WINDOW, as a window manager does when the user closes
+//   xtool grab FILE.png     saves the whole screen
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int Close(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 2;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+  XCloseDisplay(display);  // flushes the event
+  return sent ? 0 : 1;
+}
+
+int Grab(int argc, char** argv, const char* file) {
+  QGuiApplication app(argc, argv);
+  return app.primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(std::strtoul(argv[2], nullptr, 0));
+  if (argc == 3 && std::strcmp(argv[1], "grab") == 0) return Grab(argc, argv, argv[2]);
+  std::fputs("usage: xtool close WINDOW_ID | xtool grab FILE.png\n", stderr);
+  return 2;
+}
