@@ -1,0 +1,427 @@
+// The built window against its control table, the seven buttons' click flows, error flows with
+// the window surviving, the keyboard, the locale, and one meeting with the real modal box.
+#include <QAccessible>
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "form1.h"
+
+using namespace quorvane;
+using namespace quorvane::ui;
+
+namespace {
+
+const char* kOutputs[] = {"Label6", "Label7", "Label14", "Label15", "Label21", "Label22", "Label24"};
+const char* kInputs[] = {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6",
+                         "Text7", "Text8", "ul",    "ur",    "ll",    "lr"};
+
+// "Name=text" pairs, as the click-flow rows write them.
+QMap<QString, QString> Pairs(const QStringList& list) {
+  QMap<QString, QString> map;
+  for (const QString& item : list) {
+    const int eq = item.indexOf('=');
+    map.insert(item.left(eq), item.mid(eq + 1));
+  }
+  return map;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QWidget> form_;
+  QStringList errors_;  // what the error seam was handed, "N:description"
+
+  template <typename T>
+  T* Find(const QString& name) {
+    T* widget = form_->findChild<T*>(name);
+    if (!widget) qFatal("no control %s", qPrintable(name));
+    return widget;
+  }
+  QString Text(const QString& name) {
+    if (auto* box = form_->findChild<QLineEdit*>(name)) return box->text();
+    return Find<QLabel>(name)->text();
+  }
+  QMap<QString, QString> Snapshot() {
+    QMap<QString, QString> all;
+    for (const char* n : kInputs) all.insert(n, Text(n));
+    for (const char* n : kOutputs) all.insert(n, Text(n));
+    return all;
+  }
+
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+  void init() {
+    errors_.clear();
+    form_ = CreateForm1([this](QWidget* form, const CalcError& e) {
+      QCOMPARE(form, form_.get());
+      errors_ << QString::number(e.number()) + ":" + e.what();
+    });
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    QLocale::setDefault(QLocale::c());
+  }
+
+  void window() {
+    QCOMPARE(form_->objectName(), QString("Form1"));
+    QCOMPARE(form_->windowTitle(), QString("Quorvane "));
+    QCOMPARE(form_->geometry(), QRect(18, 260, 768, 391));
+    QCOMPARE(form_->palette().color(QPalette::Window), QColor(255, 128, 0));
+    QVERIFY(form_->autoFillBackground());
+    QCOMPARE(form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 43);
+    // Resizing moves nothing.
+    const QRect before = Find<QWidget>("Label16")->geometry();
+    form_->resize(500, 300);
+    QCOMPARE(Find<QWidget>("Label16")->geometry(), before);
+  }
+
+  void controls_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<QColor>("back");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    // Rows transcribed from the window's layout, in pixels at 15 twips a pixel, rounded.
+    const struct {
+      const char* name;
+      const char* kind;
+      const char* caption;
+      QRect px;
+      QColor back;
+      double points;
+    } rows[] = {
+        {"Label8", "label", "   F", {56, 40, 41, 25}, Qt::green, 10.8},
+        {"Text4", "box", " ", {120, 40, 57, 27}, Qt::white, 10.8},
+        {"Label9", "label", " df - effect", {32, 88, 81, 25}, Qt::green, 10.8},
+        {"Text8", "box", " ", {120, 88, 57, 27}, Qt::white, 10.8},
+        {"Label11", "label", "df - error", {40, 128, 73, 25}, Qt::green, 10.8},
+        {"Text5", "box", " ", {120, 128, 57, 27}, Qt::white, 10.8},
+        {"Command3", "button", " compute for    BG design ", {24, 184, 89, 33}, {}, 7.8},
+        {"Command4", "button", " compute for    WG design", {120, 184, 89, 33}, {}, 7.8},
+        {"Label12", "label", "  d =", {64, 240, 41, 25}, Qt::green, 10.8},
+        {"Label14", "label", "", {104, 240, 65, 25}, Qt::green, 10.8},
+        {"Label13", "label", "  r =", {64, 280, 41, 25}, Qt::green, 10.8},
+        {"Label15", "label", "", {96, 280, 73, 25}, Qt::green, 10.8},
+        {"Label1", "label", " mean1 ", {280, 40, 65, 25}, Qt::yellow, 10.8},
+        {"Text1", "box", "", {368, 40, 57, 25}, Qt::white, 10.8},
+        {"Label2", "label", " mean2", {280, 88, 65, 25}, Qt::yellow, 10.8},
+        {"Text2", "box", "", {368, 88, 57, 25}, Qt::white, 10.8},
+        {"Label3", "label", "MSerror", {280, 136, 65, 25}, Qt::yellow, 10.8},
+        {"Text3", "box", "", {368, 136, 57, 25}, Qt::white, 10.8},
+        {"Command1", "button", "  compute for     BG design", {256, 184, 97, 33}, {}, 7.8},
+        {"Command2", "button", " compute for    WG design", {360, 184, 89, 33}, {}, 7.8},
+        {"Label4", "label", " d =", {312, 240, 33, 25}, Qt::yellow, 10.8},
+        {"Label6", "label", "", {344, 240, 73, 25}, Qt::yellow, 10.8},
+        {"Label5", "label", " r =", {312, 280, 33, 25}, Qt::yellow, 10.8},
+        {"Label7", "label", "", {344, 280, 73, 25}, Qt::yellow, 10.8},
+        {"Label19", "label", " X\u00b2", {488, 32, 33, 25}, QColor(0, 192, 192), 10.8},
+        {"Text6", "box", "", {536, 24, 65, 33}, Qt::white, 10.8},
+        {"Label20", "label", "N", {616, 32, 25, 25}, QColor(0, 192, 192), 10.8},
+        {"Text7", "box", "", {656, 24, 73, 33}, Qt::white, 10.8},
+        {"Command6", "button", "Compute   r for df = 1", {496, 72, 97, 33}, {}, 9.6},
+        {"Command7", "button", "Compute r for df > 1", {632, 72, 89, 33}, {}, 9.6},
+        {"Label23", "label", "r = ", {552, 120, 33, 25}, QColor(0, 192, 192), 10.8},
+        {"Label22", "label", "", {584, 120, 81, 25}, QColor(0, 192, 192), 10.8},
+        {"ul", "box", "", {504, 184, 49, 33}, Qt::white, 10.8},
+        {"ur", "box", "", {568, 184, 49, 33}, Qt::white, 10.8},
+        {"ll", "box", "", {504, 232, 49, 33}, Qt::white, 10.8},
+        {"lr", "box", "", {568, 232, 49, 33}, Qt::white, 10.8},
+        {"Image1", "picture", "", {632, 184, 92, 117}, {}, 0},
+        {"Command5", "button", "Compute X\u00b2 and r", {528, 280, 81, 33}, {}, 9.6},
+        {"Label25", "label", "X\u00b2 = ", {496, 328, 33, 25}, QColor(0, 192, 192), 10.8},
+        {"Label24", "label", "", {528, 328, 81, 25}, QColor(0, 192, 192), 10.8},
+        {"Label18", "label", "r = ", {624, 328, 33, 25}, QColor(0, 192, 192), 10.8},
+        {"Label21", "label", "", {656, 328, 81, 25}, QColor(0, 192, 192), 10.8},
+        {"Label16", "label", kCaveat, {56, 312, 393, 49}, QColor(192, 192, 255), 8},
+    };
+    for (const auto& r : rows) {
+      QTest::newRow(r.name) << r.kind << QString::fromUtf8(r.caption) << r.px << r.back << r.points
+                            << (r.points != 8);
+    }
+  }
+
+  void controls() {
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(QRect, pixels);
+    QFETCH(QColor, back);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QWidget* w = Find<QWidget>(QTest::currentDataTag());
+    QCOMPARE(w->parentWidget(), form_.get());
+    QCOMPARE(w->geometry(), pixels);
+    if (kind == "picture") {
+      auto* picture = qobject_cast<QLabel*>(w);
+      QVERIFY(picture && picture->hasScaledContents());
+      QCOMPARE(picture->pixmap().size(), QSize(305, 296));
+      QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+      return;
+    }
+    QCOMPARE(w->font().pointSizeF(), points);
+    QCOMPARE(w->font().bold(), bold);
+    QCOMPARE(QFontInfo(w->font()).family(), QString("Liberation Sans"));
+    if (kind == "label") {
+      auto* label = qobject_cast<QLabel*>(w);
+      QVERIFY(label);
+      QCOMPARE(label->text(), caption);
+      QCOMPARE(label->palette().color(QPalette::Window), back);
+      QVERIFY(label->autoFillBackground());
+      QVERIFY(label->wordWrap());
+      QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+      QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    } else if (kind == "box") {
+      auto* box = qobject_cast<QLineEdit*>(w);
+      QVERIFY(box);
+      QCOMPARE(box->text(), caption);
+      QCOMPARE(box->maxLength(), std::numeric_limits<int>::max());
+      QVERIFY(!box->accessibleName().isEmpty());
+    } else {
+      auto* button = qobject_cast<QPushButton*>(w);
+      QVERIFY(button);
+      // The caption may be broken into lines at its blanks, but its words stay as they are.
+      QCOMPARE(button->text().simplified(), caption.simplified());
+      QVERIFY(!button->isDefault() && !button->autoDefault());
+      QVERIFY(!button->accessibleName().isEmpty());
+    }
+  }
+
+  // Font metrics, not pixels: the text each control shows fits its box, wrapped as it wraps.
+  void nothingIsClipped() {
+    for (QLabel* label : form_->findChildren<QLabel*>()) {
+      if (label->text().isEmpty()) continue;
+      const QRect needed = QFontMetrics(label->font())
+                               .boundingRect(QRect(0, 0, label->width(), 10000),
+                                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                             label->text());
+      QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+               qPrintable(label->objectName()));
+    }
+    for (QPushButton* button : form_->findChildren<QPushButton*>()) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      const QFontMetrics metrics(button->font());
+      const QStringList lines = button->text().split('\n');
+      for (const QString& line : lines) {
+        QVERIFY2(metrics.horizontalAdvance(line) <= inside.width(), qPrintable(line));
+      }
+      QVERIFY2(lines.size() * metrics.height() <= inside.height(), qPrintable(button->objectName()));
+    }
+  }
+
+  void buttonCaptionsBreakAtTheirBlanks() {
+    QCOMPARE(Find<QPushButton>("Command3")->text(), QString("compute for\nBG design"));
+    QCOMPARE(Find<QPushButton>("Command1")->text(), QString("compute for\nBG design"));
+    QCOMPARE(Find<QPushButton>("Command5")->text(), QString("Compute\nX\u00b2 and r"));
+  }
+
+  void startStateAndFocusOrder() {
+    const auto start = Snapshot();
+    for (const char* n : kOutputs) QCOMPARE(start[n], QString());
+    for (const char* n : {"Text4", "Text8", "Text5"}) QCOMPARE(start[n], QString(" "));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Text1"));
+    const QStringList order = {"Text2",    "Text3", "Command1", "Command2", "Text4",
+                               "Text5",    "Command3", "Command4", "Command5", "lr",
+                               "ll",       "ur",    "ul",       "Text6",    "Text7",
+                               "Command6", "Command7", "Text8",  "Text1"};
+    for (const QString& next : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+  }
+
+  void clicks_data() {
+    QTest::addColumn<QStringList>("inputs");   // typed before the clicks
+    QTest::addColumn<QStringList>("clicks");   // buttons, or "Name=text" to edit between clicks
+    QTest::addColumn<QStringList>("outputs");  // every output label not named stays empty
+    QTest::newRow("means BG") << QStringList{"Text1=10", "Text2=8", "Text3=4"}
+                              << QStringList{"Command1"} << QStringList{"Label6=1", "Label7=0.4472"};
+    QTest::newRow("means WG") << QStringList{"Text1=10", "Text2=8", "Text3=4"}
+                              << QStringList{"Command2"}
+                              << QStringList{"Label6=0.7071", "Label7=0.5773"};
+    QTest::newRow("BG then WG replaces both")
+        << QStringList{"Text1=5.5", "Text2=4.25", "Text3=2.3"} << QStringList{"Command1", "Command2"}
+        << QStringList{"Label6=0.5828", "Label7=0.5035"};
+    QTest::newRow("F one df BG") << QStringList{"Text4=9", "Text8=1", "Text5=28"}
+                                 << QStringList{"Command3"}
+                                 << QStringList{"Label14=1.0954", "Label15=0.4931"};
+    QTest::newRow("F one df WG") << QStringList{"Text4=9", "Text8=1", "Text5=28"}
+                                 << QStringList{"Command4"}
+                                 << QStringList{"Label14=0.557", "Label15=0.4931"};
+    QTest::newRow("F two df leaves d as it was")
+        << QStringList{"Text4=9", "Text8=1", "Text5=28"}
+        << QStringList{"Command3", "Text4=4.5", "Text8=2", "Text5=30", "Command4"}
+        << QStringList{"Label14=1.0954", "Label15=0.4803"};
+    QTest::newRow("F two df from start") << QStringList{"Text4=9.7", "Text8=3", "Text5=90"}
+                                         << QStringList{"Command3"} << QStringList{"Label15=0.4942"};
+    QTest::newRow("table") << QStringList{"ul=20", "ur=10", "ll=10", "lr=20"}
+                           << QStringList{"Command5"} << QStringList{"Label24=6.666", "Label21=0.3333"};
+    QTest::newRow("table reads cells leniently")
+        << QStringList{"ul=30", "ur=20", "ll=15", "lr=35abc"} << QStringList{"Command5"}
+        << QStringList{"Label24=9.09", "Label21=0.3014"};
+    QTest::newRow("chi-square df 1 then df > 1 replaces")
+        << QStringList{"Text6=3.84", "Text7=100"} << QStringList{"Command6", "Command7"}
+        << QStringList{"Label22=0.1923"};
+    QTest::newRow("chi-square df 1") << QStringList{"Text6=10", "Text7=40"}
+                                     << QStringList{"Command6"} << QStringList{"Label22=0.5"};
+    QTest::newRow("edited input leaves the old result")
+        << QStringList{"Text1=10", "Text2=8", "Text3=4"} << QStringList{"Command1", "Text1=12"}
+        << QStringList{"Label6=1", "Label7=0.4472"};
+  }
+
+  void clicks() {
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, outputs);
+    for (auto [name, text] : Pairs(inputs).asKeyValueRange()) Find<QLineEdit>(name)->setText(text);
+    QWidget* focused = QApplication::focusWidget();
+    for (const QString& step : clicks) {
+      if (step.contains('=')) {
+        const auto edit = Pairs({step});
+        Find<QLineEdit>(edit.firstKey())->setText(edit.first());
+        continue;
+      }
+      const auto inputs_before = Snapshot();
+      Find<QPushButton>(step)->click();
+      for (const char* n : kInputs) QCOMPARE(Text(n), inputs_before[n]);
+    }
+    QCOMPARE(errors_, QStringList());
+    QCOMPARE(QApplication::focusWidget(), focused);
+    const auto expected = Pairs(outputs);
+    for (const char* n : kOutputs) {
+      QCOMPARE(Text(n), expected.value(n));
+      QCOMPARE(Find<QLabel>(n)->accessibleName(), expected.value(n));  // read out as shown
+    }
+  }
+
+  void errors_data() {
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("outputs");  // after the failed click
+    QTest::newRow("F right after start") << QStringList{} << "Command3" << "13:Type mismatch"
+                                         << QStringList{};
+    QTest::newRow("table right after start") << QStringList{} << "Command5" << "6:Overflow"
+                                             << QStringList{};
+    QTest::newRow("division by zero") << QStringList{"Text6=4", "Text7=0"} << "Command6"
+                                      << "11:Division by zero" << QStringList{};
+    QTest::newRow("negative MSerror")
+        << QStringList{"Text1=1", "Text2=2", "Text3=-4"} << "Command2"
+        << "5:Invalid procedure call or argument" << QStringList{};
+    QTest::newRow("X\u00b2 shown before r fails")
+        << QStringList{"ul=29", "ur=-9", "ll=218", "lr=-31"} << "Command5"
+        << "5:Invalid procedure call or argument" << QStringList{"Label24=-6.331"};
+  }
+
+  void errors() {
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, button);
+    QFETCH(QString, error);
+    QFETCH(QStringList, outputs);
+    for (auto [name, text] : Pairs(inputs).asKeyValueRange()) Find<QLineEdit>(name)->setText(text);
+    const auto before = Snapshot();
+    Find<QPushButton>(button)->click();
+    QCOMPARE(errors_, QStringList{error});
+    QVERIFY(form_->isVisible());
+    auto expected = before;
+    for (auto [name, text] : Pairs(outputs).asKeyValueRange()) expected[name] = text;
+    QCOMPARE(Snapshot(), expected);
+  }
+
+  void commaLocale() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Find<QLineEdit>("Text1")->setText("5,5");
+    Find<QLineEdit>("Text2")->setText("4,25");
+    Find<QLineEdit>("Text3")->setText("2,3");
+    Find<QPushButton>("Command1")->click();
+    QCOMPARE(Text("Label6"), QString("0,8242"));
+    QCOMPARE(Text("Label7"), QString("0,381"));
+    Find<QLineEdit>("Text1")->setText("5.5");
+    Find<QPushButton>("Command1")->click();
+    QCOMPARE(errors_, QStringList{"13:Type mismatch"});
+    QCOMPARE(Text("Label6"), QString("0,8242"));
+  }
+
+  void keyboard() {
+    for (const auto& [name, text] : {std::pair{"Text1", "10"}, {"Text2", "8"}, {"Text3", "4"}}) {
+      Find<QLineEdit>(name)->setText(text);
+    }
+    auto* command1 = Find<QPushButton>("Command1");
+    command1->setFocus();
+    QTest::keyClick(command1, Qt::Key_Return);
+    QTest::keyClick(command1, Qt::Key_Enter);
+    QTest::keyClick(command1, Qt::Key_Escape);
+    QTest::keyClick(Find<QLineEdit>("Text3"), Qt::Key_Return);
+    QCOMPARE(Text("Label6"), QString());
+    QTest::keyClick(command1, Qt::Key_Space);
+    QCOMPARE(Text("Label6"), QString("1"));
+  }
+
+  void accessibility() {
+    QCOMPARE(Find<QLineEdit>("Text1")->accessibleName(), QString("mean1"));
+    QCOMPARE(Find<QPushButton>("Command1")->accessibleName(),
+             QString("compute d and r from means, between-groups"));
+    QCOMPARE(Find<QLabel>("Label6")->accessibleDescription(), QString("d, from means"));
+    auto* label7 = Find<QLabel>("Label7");
+    QVERIFY(label7->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QCOMPARE(label7->focusPolicy(), Qt::NoFocus);
+  }
+
+  void picture() {
+    const QImage image = CriticalValuesPicture().toImage();
+    QCOMPARE(image.size(), QSize(305, 296));
+    QCOMPARE(image.pixelColor(0, 0), QColor(255, 128, 0));
+    int black = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) black += image.pixelColor(x, y) == Qt::black;
+    }
+    QVERIFY2(black > 2000, "the five lines of type are drawn");
+  }
+
+  // The one test that meets the real modal box: its text and title, one OK, and the window after.
+  void realMessageBox() {
+    auto form = CreateForm1();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QString title, text;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->text();
+      buttons = box->buttons().size();
+      QVERIFY(box->accessibleDescription().contains("Type mismatch"));
+      box->button(QMessageBox::Ok)->click();
+    });
+    form->findChild<QPushButton*>("Command3")->click();
+    QCOMPARE(title, QString("Quorvane"));
+    QCOMPARE(text, QString("Run-time error '13':\n\nType mismatch"));
+    QCOMPARE(buttons, 1);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->findChild<QLineEdit*>("Text4")->text(), QString(" "));
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
