@@ -1,6 +1,6 @@
 // Helper for the end-to-end test and the screenshot script, for what xdotool cannot do:
 //   xtool close WINDOW_ID   sends WM_DELETE_WINDOW, as a window manager does when the user closes
-//   xtool grab FILE.png     saves the whole screen
+//   xtool grab FILE.png [WINDOW_ID]   saves a window, or the whole screen, as PNG
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -28,16 +28,18 @@ int Close(unsigned long window) {
   return sent ? 0 : 1;
 }
 
-int Grab(int argc, char** argv, const char* file) {
+int Grab(int argc, char** argv, const char* file, WId window) {
   QGuiApplication app(argc, argv);
-  return app.primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
+  return app.primaryScreen()->grabWindow(window).save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(std::strtoul(argv[2], nullptr, 0));
-  if (argc == 3 && std::strcmp(argv[1], "grab") == 0) return Grab(argc, argv, argv[2]);
-  std::fputs("usage: xtool close WINDOW_ID | xtool grab FILE.png\n", stderr);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "grab") == 0) {
+    return Grab(argc, argv, argv[2], argc == 4 ? std::strtoul(argv[3], nullptr, 0) : 0);
+  }
+  std::fputs("usage: xtool close WINDOW_ID | xtool grab FILE.png [WINDOW_ID]\n", stderr);
   return 2;
 }
