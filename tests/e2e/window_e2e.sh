@@ -12,7 +12,7 @@ start_xvfb
 export XDG_RUNTIME_DIR=$(mktemp -d)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 
 "$app" & app_pid=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvane $' | head -n 1) ||
