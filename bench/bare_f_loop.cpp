@@ -13,7 +13,8 @@ int main() {
   const auto put = [&](double v) {
     char buf[32];
     out.append(buf, std::to_chars(buf, buf + sizeof buf, std::floor(v * 10000) / 10000,
-                                  std::chars_format::general, 15).ptr);
+                                  std::chars_format::general, 15)
+                        .ptr);
   };
   for (ssize_t n; (n = getline(&line, &capacity, stdin)) > 0;) {
     const char* field[5];
@@ -26,7 +27,8 @@ int main() {
     std::from_chars(field[4], end, dfe);
     const bool bg = field[1][0] == 'b';
     const double F = f;
-    if (dfx == 1) put(bg ? 2 * std::sqrt(F) / std::sqrt(dfe + 2.0) : std::sqrt(F) / std::sqrt(dfe + 1.0));
+    if (dfx == 1)
+      put(bg ? 2 * std::sqrt(F) / std::sqrt(dfe + 2.0) : std::sqrt(F) / std::sqrt(dfe + 1.0));
     out += '\t';
     const float x = dfx * static_cast<double>(f);
     put(std::sqrt(x / (x + static_cast<double>(dfe))));

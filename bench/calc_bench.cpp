@@ -39,7 +39,8 @@ BENCHMARK(BM_DisplayText);
 
 void BM_EffectFromMeans(benchmark::State& state) {
   const auto design = state.range(0) ? Design::WG : Design::BG;
-  for (auto _ : state) benchmark::DoNotOptimize(EffectFromMeans(design, "5.5", "4.25", "2.3", kFullStop));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(EffectFromMeans(design, "5.5", "4.25", "2.3", kFullStop));
 }
 BENCHMARK(BM_EffectFromMeans)->Arg(0)->Arg(1);
 
@@ -51,8 +52,8 @@ BENCHMARK(BM_EffectFromF);
 void BM_ChiSquareFromTable(benchmark::State& state) {
   std::string x2;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        ChiSquareFromTable("30", "20", "15", "35", kFullStop, [&](const std::string& t) { x2 = t; }));
+    benchmark::DoNotOptimize(ChiSquareFromTable("30", "20", "15", "35", kFullStop,
+                                                [&](const std::string& t) { x2 = t; }));
   }
 }
 BENCHMARK(BM_ChiSquareFromTable);

@@ -15,8 +15,8 @@ enum class Kind { Means, F, Table, ChiSquare };
 
 struct Request {
   Kind kind = Kind::Means;
-  Design design = Design::BG;          // means and f
-  ChiSquareDf df = ChiSquareDf::One;   // chisq
+  Design design = Design::BG;         // means and f
+  ChiSquareDf df = ChiSquareDf::One;  // chisq
   std::array<std::string_view, 4> inputs{};
 };
 
@@ -40,9 +40,9 @@ void RunRequest(const Request& request, DecimalSeparator separator, Deliver&& de
       break;
     }
     case Kind::Table: {
-      const std::string r = ChiSquareFromTable(
-          in[0], in[1], in[2], in[3], separator,
-          [&](const std::string& chi_square) { deliver("chisq", &chi_square); });
+      const std::string r =
+          ChiSquareFromTable(in[0], in[1], in[2], in[3], separator,
+                             [&](const std::string& chi_square) { deliver("chisq", &chi_square); });
       deliver("r", &r);
       break;
     }

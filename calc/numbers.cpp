@@ -30,16 +30,20 @@ const char* CalcError::what() const noexcept {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-[[noreturn]] void Raise(ErrorKind kind) { throw CalcError(kind); }
+[[noreturn]] void Raise(ErrorKind kind) {
+  throw CalcError(kind);
+}
 
 // A strict number text, checked and measured. The digits are kept where they stand in the text;
 // only the separator differs from what from_chars reads.
 struct StrictNumber {
   std::string_view body;  // sign through exponent, surrounding blanks removed
   bool negative = false;
-  bool plain = false;         // body is already in from_chars form (full stop, no '+')
+  bool plain = false;              // body is already in from_chars form (full stop, no '+')
   std::int64_t lead_exponent = 0;  // decimal exponent of the first nonzero digit
 };
 
@@ -191,9 +195,15 @@ double Checked(double result) {
 
 }  // namespace
 
-double Add(double a, double b) { return Checked(a + b); }
-double Subtract(double a, double b) { return Checked(a - b); }
-double Multiply(double a, double b) { return Checked(a * b); }
+double Add(double a, double b) {
+  return Checked(a + b);
+}
+double Subtract(double a, double b) {
+  return Checked(a - b);
+}
+double Multiply(double a, double b) {
+  return Checked(a * b);
+}
 
 double Divide(double a, double b) {
   if (b == 0) Raise(a == 0 ? ErrorKind::Overflow : ErrorKind::DivisionByZero);
@@ -214,9 +224,13 @@ double PowerOf(double x, double y) {
   return Checked(std::pow(x, y));
 }
 
-double IntOf(double x) { return std::floor(x); }
+double IntOf(double x) {
+  return std::floor(x);
+}
 
-double TruncateTo(double x, int scale) { return Divide(IntOf(Multiply(x, scale)), scale); }
+double TruncateTo(double x, int scale) {
+  return Divide(IntOf(Multiply(x, scale)), scale);
+}
 
 std::string DisplayText(double value, DecimalSeparator separator) {
   if (value == 0) return "0";  // also for negative zero

@@ -22,9 +22,12 @@ constexpr const char* kUsage =
     "       quorvane-calc chisq df1|dfgt1 CHISQ N\n"
     "       quorvane-calc batch [FILE]\n"
     "\n"
-    "Turns reported statistics into the effect sizes d and r, exactly as the Quorvane window does:\n"
-    "results are truncated to four decimals (chi-square to three), never rounded. Numbers are read\n"
-    "with the decimal separator of the locale (LC_ALL, LC_NUMERIC, LANG); the cells of a table are\n"
+    "Turns reported statistics into the effect sizes d and r, exactly as the Quorvane window "
+    "does:\n"
+    "results are truncated to four decimals (chi-square to three), never rounded. Numbers are "
+    "read\n"
+    "with the decimal separator of the locale (LC_ALL, LC_NUMERIC, LANG); the cells of a table "
+    "are\n"
     "read leniently, always with a full stop.\n"
     "\n"
     "One calculation prints NAME<TAB>TEXT lines (d, r, chisq). On an error it prints what came\n"
@@ -59,14 +62,13 @@ int RunOne(const std::vector<std::string_view>& args, DecimalSeparator separator
   const std::string_view variant = table ? "-" : (args.size() > 1 ? args[1] : "");
   const std::size_t first_input = table ? 1 : 2;
   const std::size_t count = args.size() > first_input ? args.size() - first_input : 0;
-  const cli::Parsed parsed =
-      cli::ParseRequest(args[0], variant, args.data() + first_input, count);
+  const cli::Parsed parsed = cli::ParseRequest(args[0], variant, args.data() + first_input, count);
   if (const auto* reason = std::get_if<std::string>(&parsed)) return UsageError(*reason);
   try {
     quorvane::RunRequest(std::get<quorvane::Request>(parsed), separator,
-                    [](const char* name, const std::string* text) {
-                      if (text) std::printf("%s\t%s\n", name, text->c_str());
-                    });
+                         [](const char* name, const std::string* text) {
+                           if (text) std::printf("%s\t%s\n", name, text->c_str());
+                         });
   } catch (const CalcError& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "quorvane-calc: error %d: %s\n", e.number(), e.what());

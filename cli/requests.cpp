@@ -21,8 +21,8 @@ constexpr KindInfo kKinds[] = {
 
 }  // namespace
 
-Parsed ParseRequest(std::string_view kind, std::string_view variant,
-                    const std::string_view* inputs, std::size_t input_count) {
+Parsed ParseRequest(std::string_view kind, std::string_view variant, const std::string_view* inputs,
+                    std::size_t input_count) {
   const KindInfo* info = nullptr;
   for (const auto& k : kKinds) {
     if (k.name == kind) info = &k;

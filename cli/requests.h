@@ -15,8 +15,8 @@ namespace quorvane::cli {
 using Parsed = std::variant<Request, std::string>;
 
 // Reads KIND, VARIANT and the input texts. The variant of `table` is "-".
-Parsed ParseRequest(std::string_view kind, std::string_view variant,
-                    const std::string_view* inputs, std::size_t input_count);
+Parsed ParseRequest(std::string_view kind, std::string_view variant, const std::string_view* inputs,
+                    std::size_t input_count);
 
 // Turns one batch record (tab-separated, without its line end) into its output line, appended
 // to `out` without a line end. Returns false for an invalid record.

@@ -34,7 +34,7 @@ std::string Slurp(const std::filesystem::path& p) {
 
 // Runs quorvane-calc with the given locale variables (e.g. "LC_ALL=de_DE.UTF-8") and input.
 Result Calc(const std::vector<std::string>& args, const std::string& input = "",
-         const std::string& locale_vars = "LC_ALL=C") {
+            const std::string& locale_vars = "LC_ALL=C") {
   static int runs = 0;
   const auto dir = std::filesystem::temp_directory_path() /
                    ("quorvane-cli-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
@@ -78,7 +78,8 @@ TEST(CalcOneShot, CalculationErrorsExitOneAfterWhatCameBefore) {
     const char* out;
     const char* err;
   } cases[] = {
-      {{"table", "29", "-9", "218", "-31"}, "chisq\t-6.331\n",
+      {{"table", "29", "-9", "218", "-31"},
+       "chisq\t-6.331\n",
        "quorvane-calc: error 5: Invalid procedure call or argument\n"},
       {{"means", "bg", "", "1", "1"}, "", "quorvane-calc: error 13: Type mismatch\n"},
       {{"f", "bg", " ", " ", " "}, "", "quorvane-calc: error 13: Type mismatch\n"},
@@ -95,8 +96,13 @@ TEST(CalcOneShot, CalculationErrorsExitOneAfterWhatCameBefore) {
 
 TEST(CalcOneShot, UsageErrorsExitTwoWithOneLine) {
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"median", "bg", "1", "2", "3"}, {"means", "xg", "1", "2", "3"}, {"means", "bg", "1", "2"},
-      {"table", "-", "1", "2", "3", "4"}, {"chisq", "df2", "1", "2"}, {"batch", "a", "b"},
+      {},
+      {"median", "bg", "1", "2", "3"},
+      {"means", "xg", "1", "2", "3"},
+      {"means", "bg", "1", "2"},
+      {"table", "-", "1", "2", "3", "4"},
+      {"chisq", "df2", "1", "2"},
+      {"batch", "a", "b"},
   };
   for (const auto& args : cases) {
     const Result r = Calc(args);
@@ -162,7 +168,8 @@ TEST(CalcBatch, ValidFileExitsZeroAndEmptyInputWritesNothing) {
 TEST(CalcBatch, LongLinesAcrossReadBuffers) {
   // A 200 kB field spans several reads; the records around it must come out intact.
   const std::string huge(200000, '9');
-  const Result r = Calc({"batch"}, "chisq\tdf1\t10\t40\nmeans\tbg\t" + huge + "\t1\t1\nchisq\tdf1\t10\t40\n");
+  const Result r =
+      Calc({"batch"}, "chisq\tdf1\t10\t40\nmeans\tbg\t" + huge + "\t1\t1\nchisq\tdf1\t10\t40\n");
   EXPECT_EQ(r.out, "0.5\nerror 6\n0.5\n");
 }
 
@@ -177,11 +184,20 @@ TEST(CalcLocale, SeparatorComesFromTheEnvironment) {
       {"LC_ALL=de_DE.UTF-8", {"means", "bg", "5.5", "4.25", "2.3"}, "", 1},
       {"LC_NUMERIC=de_DE.UTF-8", {"chisq", "df1", "10", "40"}, "r\t0,5\n", 0},
       {"LANG=de_DE.UTF-8", {"f", "wg", "9,7", "3", "90"}, "r\t0,4942\n", 0},
-      {"LANG=de_DE.UTF-8 LC_ALL=C", {"means", "wg", "5.5", "4.25", "2.3"},
-       "d\t0.5828\nr\t0.5035\n", 0},
+      {"LANG=de_DE.UTF-8 LC_ALL=C",
+       {"means", "wg", "5.5", "4.25", "2.3"},
+       "d\t0.5828\nr\t0.5035\n",
+       0},
       // The table reads its cells with a full stop, whatever the locale.
       {"LC_ALL=de_DE.UTF-8", {"table", "20", "10", "10", "20,9"}, "chisq\t6,666\nr\t0,3333\n", 0},
-      {"LC_ALL=ps_AF.UTF-8", {"chisq", "df1", "10\xd9\xab" "0", "40"}, "r\t0\xd9\xab" "5\n", 0},
+      {"LC_ALL=ps_AF.UTF-8",
+       {"chisq", "df1",
+        "10\xd9\xab"
+        "0",
+        "40"},
+       "r\t0\xd9\xab"
+       "5\n",
+       0},
       {"LC_ALL=xx_XX.UTF-8", {"chisq", "df1", "10.0", "40"}, "r\t0.5\n", 0},  // not installed
   };
   for (const auto& c : cases) {

@@ -12,7 +12,6 @@ namespace {
 const DecimalSeparator kFullStop{"."};
 const DecimalSeparator kComma{","};
 
-
 // Runs a calculation and returns its texts joined by '|', or "error N".
 template <typename F>
 std::string Outcome(F&& calculation) {
@@ -61,15 +60,13 @@ TEST(EffectFromMeans, Table) {
       {"WG difference overflow", Design::WG, "1e308", "-1e308", "1", kFullStop, "error 6"},
       {"WG doubled MSerror overflow", Design::WG, "1", "2", "1e308", kFullStop, "error 6"},
       {"WG d squared overflow", Design::WG, "1e300", "0", "1e-300", kFullStop, "error 6"},
-      {"BG tiny MSerror", Design::BG, "3e38", "-3e38", "1e-45", kFullStop,
-       "1.6028243373142E+61|1"},
+      {"BG tiny MSerror", Design::BG, "3e38", "-3e38", "1e-45", kFullStop, "1.6028243373142E+61|1"},
       // Order: the first failing step decides, whatever the later inputs hold.
       {"mean1 bad before MSerror", Design::BG, "x", "1", "-1", kFullStop, "error 13"},
       {"mean1 overflow before mean2 text", Design::BG, "1e39", "x", "1", kFullStop, "error 6"},
       {"MSerror text before negative root", Design::BG, "1", "2", "-", kFullStop, "error 13"},
       {"WG mean2 read before MSerror", Design::WG, "1", "x", "-1", kFullStop, "error 13"},
-      {"WG overflow before MSerror text", Design::WG, "1e308", "-1e308", "x", kFullStop,
-       "error 6"},
+      {"WG overflow before MSerror text", Design::WG, "1e308", "-1e308", "x", kFullStop, "error 6"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Outcome([&] {
@@ -178,8 +175,9 @@ TEST(ChiSquareFromTable, Table) {
 
 TEST(ChiSquareFromTable, UsesTheLocaleOnlyForTheResultText) {
   std::string x2;
-  EXPECT_EQ(ChiSquareFromTable("20", "10", "10", "20", kComma, [&](const std::string& t) { x2 = t; }),
-            "0,3333");
+  EXPECT_EQ(
+      ChiSquareFromTable("20", "10", "10", "20", kComma, [&](const std::string& t) { x2 = t; }),
+      "0,3333");
   EXPECT_EQ(x2, "6,666");
 }
 

@@ -21,8 +21,12 @@ struct Outcome {
   std::optional<double> value;
   std::optional<ErrorKind> error;
 };
-Outcome Value(double v) { return {v, std::nullopt}; }
-Outcome Fails(ErrorKind k) { return {std::nullopt, k}; }
+Outcome Value(double v) {
+  return {v, std::nullopt};
+}
+Outcome Fails(ErrorKind k) {
+  return {std::nullopt, k};
+}
 
 template <typename F>
 void ExpectOutcome(const std::string& name, const Outcome& expected, F&& step) {
@@ -81,20 +85,29 @@ TEST(StrictConversion, SingleAndDoubleTable) {
       {"tab is not a blank", "\t1", kFullStop, Fails(kTM), Fails(kTM)},
       {"infinity word", "inf", kFullStop, Fails(kTM), Fails(kTM)},
       {"hexadecimal", "0x10", kFullStop, Fails(kTM), Fails(kTM)},
-      {"embedded NUL", std::string("1\0" "2", 3), kFullStop, Fails(kTM), Fails(kTM)},
+      {"embedded NUL",
+       std::string("1\0"
+                   "2",
+                   3),
+       kFullStop, Fails(kTM), Fails(kTM)},
       {"Arabic-Indic digit", "\xd9\xa1", kFullStop, Fails(kTM), Fails(kTM)},
       {"full-width digit", "\xef\xbc\x91", kFullStop, Fails(kTM), Fails(kTM)},
       {"comma under full stop", "1,5", kFullStop, Fails(kTM), Fails(kTM)},
       {"comma locale reads comma", "1,5", kComma, Value(1.5), Value(1.5)},
       {"comma locale rejects full stop", "1.5", kComma, Fails(kTM), Fails(kTM)},
       {"comma locale with exponent", "-2,5e1", kComma, Value(-25), Value(-25)},
-      {"multi-byte separator", "2\xd9\xab" "5", kArabic, Value(2.5), Value(2.5)},
-      {"half a multi-byte separator", "2\xd9" "5", kArabic, Fails(kTM), Fails(kTM)},
+      {"multi-byte separator",
+       "2\xd9\xab"
+       "5",
+       kArabic, Value(2.5), Value(2.5)},
+      {"half a multi-byte separator",
+       "2\xd9"
+       "5",
+       kArabic, Fails(kTM), Fails(kTM)},
       {"largest Single", "3.4028235e38", kFullStop, Value(kMaxSingle), Value(3.4028235e38)},
       {"rounds down to largest Single", "3.40282356e38", kFullStop, Value(kMaxSingle),
        Value(3.40282356e38)},
-      {"rounds up past largest Single", "3.4028236e38", kFullStop, Fails(kOv),
-       Value(3.4028236e38)},
+      {"rounds up past largest Single", "3.4028236e38", kFullStop, Fails(kOv), Value(3.4028236e38)},
       {"1e39", "1e39", kFullStop, Fails(kOv), Value(1e39)},
       {"-1e39", "-1e39", kFullStop, Fails(kOv), Value(-1e39)},
       {"1e309", "1e309", kFullStop, Fails(kOv), Fails(kOv)},
@@ -144,7 +157,11 @@ TEST(ValOf, Table) {
       {"no exponent read", "1e3", Value(1)},
       {"second point stops", "1.2.3", Value(1.2)},
       {"blank inside stops", "1 2", Value(1)},
-      {"NUL stops", std::string("3\0" "4", 3), Value(3)},
+      {"NUL stops",
+       std::string("3\0"
+                   "4",
+                   3),
+       Value(3)},
       {"negative zero", "-0", Value(-0.0)},
       {"beyond Double range", "1" + std::string(400, '0'), Fails(kOv)},
       {"tiny fraction", "0." + std::string(400, '0') + "1", Value(0)},
@@ -229,7 +246,9 @@ TEST(DisplayText, Table) {
       {0.5, kComma, "0,5"},
       {-1234.5, kComma, "-1234,5"},
       {1.5e20, kComma, "1,5E+20"},
-      {0.4472, kArabic, "0\xd9\xab" "4472"},
+      {0.4472, kArabic,
+       "0\xd9\xab"
+       "4472"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DisplayText(c.value, c.separator), c.expected) << c.value;

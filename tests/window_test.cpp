@@ -13,7 +13,6 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
-
 #include <memory>
 
 #include "form1.h"
@@ -23,7 +22,8 @@ using namespace quorvane::ui;
 
 namespace {
 
-const char* kOutputs[] = {"Label6", "Label7", "Label14", "Label15", "Label21", "Label22", "Label24"};
+const char* kOutputs[] = {"Label6",  "Label7",  "Label14", "Label15",
+                          "Label21", "Label22", "Label24"};
 const char* kInputs[] = {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6",
                          "Text7", "Text8", "ul",    "ur",    "ll",    "lr"};
 
@@ -209,23 +209,25 @@ class WindowTest : public QObject {
   void nothingIsClipped() {
     for (QLabel* label : form_->findChildren<QLabel*>()) {
       if (label->text().isEmpty()) continue;
-      const QRect needed = QFontMetrics(label->font())
-                               .boundingRect(QRect(0, 0, label->width(), 10000),
-                                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                                             label->text());
+      const QRect needed =
+          QFontMetrics(label->font())
+              .boundingRect(QRect(0, 0, label->width(), 10000),
+                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label->text());
       QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
                qPrintable(label->objectName()));
     }
     for (QPushButton* button : form_->findChildren<QPushButton*>()) {
       QStyleOptionButton option;
       option.initFrom(button);
-      const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      const QRect inside =
+          button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
       const QFontMetrics metrics(button->font());
       const QStringList lines = button->text().split('\n');
       for (const QString& line : lines) {
         QVERIFY2(metrics.horizontalAdvance(line) <= inside.width(), qPrintable(line));
       }
-      QVERIFY2(lines.size() * metrics.height() <= inside.height(), qPrintable(button->objectName()));
+      QVERIFY2(lines.size() * metrics.height() <= inside.height(),
+               qPrintable(button->objectName()));
     }
   }
 
@@ -240,10 +242,10 @@ class WindowTest : public QObject {
     for (const char* n : kOutputs) QCOMPARE(start[n], QString());
     for (const char* n : {"Text4", "Text8", "Text5"}) QCOMPARE(start[n], QString(" "));
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("Text1"));
-    const QStringList order = {"Text2",    "Text3", "Command1", "Command2", "Text4",
+    const QStringList order = {"Text2",    "Text3",    "Command1", "Command2", "Text4",
                                "Text5",    "Command3", "Command4", "Command5", "lr",
-                               "ll",       "ur",    "ul",       "Text6",    "Text7",
-                               "Command6", "Command7", "Text8",  "Text1"};
+                               "ll",       "ur",       "ul",       "Text6",    "Text7",
+                               "Command6", "Command7", "Text8",    "Text1"};
     for (const QString& next : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget()->objectName(), next);
@@ -255,13 +257,14 @@ class WindowTest : public QObject {
     QTest::addColumn<QStringList>("clicks");   // buttons, or "Name=text" to edit between clicks
     QTest::addColumn<QStringList>("outputs");  // every output label not named stays empty
     QTest::newRow("means BG") << QStringList{"Text1=10", "Text2=8", "Text3=4"}
-                              << QStringList{"Command1"} << QStringList{"Label6=1", "Label7=0.4472"};
+                              << QStringList{"Command1"}
+                              << QStringList{"Label6=1", "Label7=0.4472"};
     QTest::newRow("means WG") << QStringList{"Text1=10", "Text2=8", "Text3=4"}
                               << QStringList{"Command2"}
                               << QStringList{"Label6=0.7071", "Label7=0.5773"};
     QTest::newRow("BG then WG replaces both")
-        << QStringList{"Text1=5.5", "Text2=4.25", "Text3=2.3"} << QStringList{"Command1", "Command2"}
-        << QStringList{"Label6=0.5828", "Label7=0.5035"};
+        << QStringList{"Text1=5.5", "Text2=4.25", "Text3=2.3"}
+        << QStringList{"Command1", "Command2"} << QStringList{"Label6=0.5828", "Label7=0.5035"};
     QTest::newRow("F one df BG") << QStringList{"Text4=9", "Text8=1", "Text5=28"}
                                  << QStringList{"Command3"}
                                  << QStringList{"Label14=1.0954", "Label15=0.4931"};
@@ -272,10 +275,12 @@ class WindowTest : public QObject {
         << QStringList{"Text4=9", "Text8=1", "Text5=28"}
         << QStringList{"Command3", "Text4=4.5", "Text8=2", "Text5=30", "Command4"}
         << QStringList{"Label14=1.0954", "Label15=0.4803"};
-    QTest::newRow("F two df from start") << QStringList{"Text4=9.7", "Text8=3", "Text5=90"}
-                                         << QStringList{"Command3"} << QStringList{"Label15=0.4942"};
+    QTest::newRow("F two df from start")
+        << QStringList{"Text4=9.7", "Text8=3", "Text5=90"} << QStringList{"Command3"}
+        << QStringList{"Label15=0.4942"};
     QTest::newRow("table") << QStringList{"ul=20", "ur=10", "ll=10", "lr=20"}
-                           << QStringList{"Command5"} << QStringList{"Label24=6.666", "Label21=0.3333"};
+                           << QStringList{"Command5"}
+                           << QStringList{"Label24=6.666", "Label21=0.3333"};
     QTest::newRow("table reads cells leniently")
         << QStringList{"ul=30", "ur=20", "ll=15", "lr=35abc"} << QStringList{"Command5"}
         << QStringList{"Label24=9.09", "Label21=0.3014"};
@@ -319,15 +324,14 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("outputs");  // after the failed click
-    QTest::newRow("F right after start") << QStringList{} << "Command3" << "13:Type mismatch"
-                                         << QStringList{};
-    QTest::newRow("table right after start") << QStringList{} << "Command5" << "6:Overflow"
-                                             << QStringList{};
+    QTest::newRow("F right after start") << QStringList{} << "Command3"
+                                         << "13:Type mismatch" << QStringList{};
+    QTest::newRow("table right after start") << QStringList{} << "Command5"
+                                             << "6:Overflow" << QStringList{};
     QTest::newRow("division by zero") << QStringList{"Text6=4", "Text7=0"} << "Command6"
                                       << "11:Division by zero" << QStringList{};
-    QTest::newRow("negative MSerror")
-        << QStringList{"Text1=1", "Text2=2", "Text3=-4"} << "Command2"
-        << "5:Invalid procedure call or argument" << QStringList{};
+    QTest::newRow("negative MSerror") << QStringList{"Text1=1", "Text2=2", "Text3=-4"} << "Command2"
+                                      << "5:Invalid procedure call or argument" << QStringList{};
     QTest::newRow("X\u00b2 shown before r fails")
         << QStringList{"ul=29", "ur=-9", "ll=218", "lr=-31"} << "Command5"
         << "5:Invalid procedure call or argument" << QStringList{"Label24=-6.331"};
@@ -382,9 +386,24 @@ class WindowTest : public QObject {
     QCOMPARE(Find<QPushButton>("Command1")->accessibleName(),
              QString("compute d and r from means, between-groups"));
     QCOMPARE(Find<QLabel>("Label6")->accessibleDescription(), QString("d, from means"));
-    auto* label7 = Find<QLabel>("Label7");
-    QVERIFY(label7->textInteractionFlags() & Qt::TextSelectableByMouse);
-    QCOMPARE(label7->focusPolicy(), Qt::NoFocus);
+  }
+
+  // A result can be selected with the mouse and copied, and the label still never takes focus.
+  void resultsCanBeSelected() {
+    for (const auto& [name, text] : {std::pair{"Text6", "10"}, {"Text7", "40"}}) {
+      Find<QLineEdit>(name)->setText(text);
+    }
+    Find<QPushButton>("Command7")->click();
+    auto* label = Find<QLabel>("Label22");
+    QCOMPARE(label->text(), QString("0.4472"));
+    QWidget* focused = QApplication::focusWidget();
+    const int y = label->height() / 2;
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(0, y));
+    QTest::mouseMove(label, QPoint(label->width() - 1, y));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 1, y));
+    QCOMPARE(label->selectedText(), QString("0.4472"));
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
   }
 
   void picture() {

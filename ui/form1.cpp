@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QStyle>
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,7 +19,9 @@
 
 namespace quorvane::ui {
 
-int Pixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+int Pixels(int twips) {
+  return static_cast<int>(std::lround(twips / 15.0));
+}
 
 QRect PixelRect(const ControlSpec& c) {
   return QRect(Pixels(c.left), Pixels(c.top), Pixels(c.width), Pixels(c.height));
@@ -116,7 +117,9 @@ void SetBackground(QWidget* widget, QColor colour) {
   widget->setAutoFillBackground(true);
 }
 
-bool IsOutput(const ControlSpec& c) { return c.kind == ControlKind::Label && c.accessible; }
+bool IsOutput(const ControlSpec& c) {
+  return c.kind == ControlKind::Label && c.accessible;
+}
 
 QWidget* MakeControl(const ControlSpec& c, QWidget* form) {
   const QString caption = QString::fromUtf8(c.caption);

@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
-
 #include <memory>
 
 #include "control_table.h"

@@ -1,12 +1,11 @@
 // Helper for the end-to-end test and the screenshot script, for what xdotool cannot do:
 //   xtool close WINDOW_ID   sends WM_DELETE_WINDOW, as a window manager does when the user closes
 //   xtool grab FILE.png [WINDOW_ID]   saves a window, or the whole screen, as PNG
+#include <X11/Xlib.h>
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-
-#include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +35,8 @@ int Grab(int argc, char** argv, const char* file, WId window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "close") == 0) return Close(std::strtoul(argv[2], nullptr, 0));
+  if (argc == 3 && std::strcmp(argv[1], "close") == 0)
+    return Close(std::strtoul(argv[2], nullptr, 0));
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "grab") == 0) {
     return Grab(argc, argv, argv[2], argc == 4 ? std::strtoul(argv[3], nullptr, 0) : 0);
   }
