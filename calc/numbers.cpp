@@ -251,6 +251,11 @@ std::string DisplayText(double value, DecimalSeparator separator) {
   for (char c : sci.substr(0, e)) {
     if (c != '.') digits[count++] = c;
   }
+  // Near the top of the range, 15 digits can round above the largest Double; the text then
+  // holds the largest 15-digit value below it instead, so that every text shown reads back.
+  if (exponent == 308 && std::string_view(digits, 15) > "179769313486231") {
+    std::memcpy(digits, "179769313486231", 15);
+  }
   while (count > 1 && digits[count - 1] == '0') --count;
   const std::string_view significant(digits, count);
   const std::string_view sep = separator.text();

@@ -87,7 +87,6 @@ int RunBatch(std::FILE* in, DecimalSeparator separator) {
   bool any_invalid = false;
 
   const auto record = [&](std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!cli::AppendBatchLine(line, separator, out)) any_invalid = true;
     out += '\n';
     if (out.size() >= kChunk) {

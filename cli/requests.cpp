@@ -58,6 +58,7 @@ Parsed ParseRequest(std::string_view kind, std::string_view variant, const std::
 }
 
 bool AppendBatchLine(std::string_view record, DecimalSeparator separator, std::string& out) {
+  if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
   // KIND, VARIANT and at most four inputs are split out; longer records are only counted.
   constexpr std::size_t kMaxFields = 6;
   std::string_view fields[kMaxFields];

@@ -18,8 +18,8 @@ using Parsed = std::variant<Request, std::string>;
 Parsed ParseRequest(std::string_view kind, std::string_view variant, const std::string_view* inputs,
                     std::size_t input_count);
 
-// Turns one batch record (tab-separated, without its line end) into its output line, appended
-// to `out` without a line end. Returns false for an invalid record.
+// Turns one batch record (a line without its '\n'; a trailing CR is dropped) into its output
+// line, appended to `out` without a line end. Returns false for an invalid record.
 bool AppendBatchLine(std::string_view record, DecimalSeparator separator, std::string& out);
 
 }  // namespace quorvane::cli

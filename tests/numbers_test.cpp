@@ -242,6 +242,9 @@ TEST(DisplayText, Table) {
       {1e15, kFullStop, "1E+15"},
       {1.5e20, kFullStop, "1.5E+20"},
       {-2.5e100, kFullStop, "-2.5E+100"},
+      {1.7976931348623157e308, kFullStop, "1.79769313486231E+308"},  // not ...232, beyond range
+      {-1.797693134862315e308, kFullStop, "-1.79769313486231E+308"},
+      {1.79769313486230e308, kFullStop, "1.7976931348623E+308"},
       {1.25e-7, kFullStop, "0.000000125"},
       {0.5, kComma, "0,5"},
       {-1234.5, kComma, "-1234,5"},
@@ -256,9 +259,10 @@ TEST(DisplayText, Table) {
 }
 
 TEST(DisplayText, ReadsBackUnderItsSeparator) {
-  for (double v : {0.4472, -6.331, 1.5e20, 123456.7891, 1e-9}) {
+  for (double v : {0.4472, -6.331, 1.5e20, 123456.7891, 1e-9, 1.7976931348623157e308, 4.9e-324}) {
     for (DecimalSeparator sep : {kFullStop, kComma, kArabic}) {
-      EXPECT_EQ(ToDouble(DisplayText(v, sep), sep), v) << v << " with " << sep.text();
+      const std::string shown = DisplayText(v, sep);
+      EXPECT_EQ(DisplayText(ToDouble(shown, sep), sep), shown) << v << " with " << sep.text();
     }
   }
 }

@@ -1,11 +1,14 @@
 // Helper for the end-to-end test and the screenshot script, for what xdotool cannot do:
 //   xtool close WINDOW_ID   sends WM_DELETE_WINDOW, as a window manager does when the user closes
 //   xtool grab FILE.png [WINDOW_ID]   saves a window, or the whole screen, as PNG
-#include <X11/Xlib.h>
-
+// clang-format off
+// Qt first: Xlib defines macros (Status, Bool) that Qt's headers refuse to follow.
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <X11/Xlib.h>
+// clang-format on
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
