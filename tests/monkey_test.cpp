@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QtTest>
-
 #include <memory>
 
 #include "form1.h"
@@ -26,21 +25,49 @@ class MonkeyTest : public QObject {
 
   void monkey() {
     // Plain numbers most of the time, so that clicks also succeed; the nasty ones in between.
-    const QStringList plain = {"1", "2", "3", "4", "5", "8", "9", "10", "12", "20", "28",
-                               "30", "40", "100", "0.5", "2.5", "4.25", "0,5", "2,5", "9,7"};
+    const QStringList plain = {"1",  "2",  "3",  "4",   "5",   "8",   "9",    "10",  "12",  "20",
+                               "28", "30", "40", "100", "0.5", "2.5", "4.25", "0,5", "2,5", "9,7"};
     const QStringList nasty = {
-        "", " ", "   ", "0", "-0", "-4", "0.0001", "1.5", "1,5",
-        "12abc", "abc", "-", ".", ",", "1e39", "-1e39", "1E-50", "3.4028235e38", "1e308",
-        "-1e308", "1e999999999", "1e-999999999", "NaN", "inf", "1 2", "+.5e1",
-        QString::fromUtf8("\xd9\xa3"),        // ARABIC-INDIC DIGIT THREE
-        QString::fromUtf8("\xef\xbc\x91"),    // FULLWIDTH DIGIT ONE
-        QString::fromUtf8("2\xd9\xab" "5"),   // with the Arabic decimal separator
-        QString(1000, '7'), "0." + QString(400, '0') + "1",
-        QString(100 * 1024, '9'),              // a 100 kB paste
-        "\t1", "1\n2", QString("3") + QChar(0) + "4",
+        "",
+        " ",
+        "   ",
+        "0",
+        "-0",
+        "-4",
+        "0.0001",
+        "1.5",
+        "1,5",
+        "12abc",
+        "abc",
+        "-",
+        ".",
+        ",",
+        "1e39",
+        "-1e39",
+        "1E-50",
+        "3.4028235e38",
+        "1e308",
+        "-1e308",
+        "1e999999999",
+        "1e-999999999",
+        "NaN",
+        "inf",
+        "1 2",
+        "+.5e1",
+        QString::fromUtf8("\xd9\xa3"),      // ARABIC-INDIC DIGIT THREE
+        QString::fromUtf8("\xef\xbc\x91"),  // FULLWIDTH DIGIT ONE
+        QString::fromUtf8("2\xd9\xab"
+                          "5"),  // with the Arabic decimal separator
+        QString(1000, '7'),
+        "0." + QString(400, '0') + "1",
+        QString(100 * 1024, '9'),  // a 100 kB paste
+        "\t1",
+        "1\n2",
+        QString("3") + QChar(0) + "4",
     };
     QStringList errors;
-    auto form = CreateForm1([&](QWidget*, const CalcError& e) { errors << QString::number(e.number()); });
+    auto form =
+        CreateForm1([&](QWidget*, const CalcError& e) { errors << QString::number(e.number()); });
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
 
@@ -80,9 +107,10 @@ class MonkeyTest : public QObject {
         const QString text = pool[random.bounded(pool.size())];
         if (random.bounded(2)) box->selectAll();
         // Key clicks carry printable ASCII only; anything else arrives as a paste.
-        const bool typeable = text.size() <= 40 && std::all_of(text.begin(), text.end(), [](QChar c) {
-                                return c.unicode() >= 0x20 && c.unicode() < 0x7f;
-                              });
+        const bool typeable =
+            text.size() <= 40 && std::all_of(text.begin(), text.end(), [](QChar c) {
+              return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+            });
         if (!typeable || random.bounded(4) == 0) {
           QApplication::clipboard()->setText(text);
           QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
@@ -116,8 +144,9 @@ class MonkeyTest : public QObject {
           const QString now = after[boxes.size() + i];
           if (now == before[boxes.size() + i]) continue;
           const QString name = outputs[i]->objectName();
-          QVERIFY2(std::find(wire->outputs.begin(), wire->outputs.end(), name) != wire->outputs.end(),
-                   qPrintable(name + " changed on a click of " + button->objectName()));
+          QVERIFY2(
+              std::find(wire->outputs.begin(), wire->outputs.end(), name) != wire->outputs.end(),
+              qPrintable(name + " changed on a click of " + button->objectName()));
           const QByteArray utf8 = now.toUtf8();
           try {
             ToDouble(std::string_view(utf8.constData(), utf8.size()), separator);

@@ -7,8 +7,8 @@
 //   to a value that shows as the same text.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "numbers.h"
@@ -26,7 +26,8 @@ void CheckShown(double value, DecimalSeparator separator) {
   if (!std::isfinite(value)) Fail("a conversion returned a value that is not finite");
   const std::string shown = DisplayText(value, separator);
   try {
-    if (DisplayText(ToDouble(shown, separator), separator) != shown) Fail("text reads back changed");
+    if (DisplayText(ToDouble(shown, separator), separator) != shown)
+      Fail("text reads back changed");
   } catch (const CalcError&) {
     Fail("a shown text does not read back");
   }
