@@ -26,42 +26,36 @@ def strict(text, sep):
     e = (int(ex) if ex else 0) - len(fp)
     return sign == '-', int(digits), e
 
-def exact(neg, mant, e):
-    if mant == 0: return None
-    if e > 400: return 'big'
-    if e < -400 - len(str(mant)): return 'small'
-    fr = Fraction(mant) * (Fraction(10) ** e)
-    return fr
-
-def to_single(text, sep):
+def strict_value(text, sep, nearest):
+    """The typed number, its magnitude rounded by `nearest` (a Fraction to a float)."""
     neg, mant, e = strict(text, sep)
-    fr = exact(neg, mant, e)
-    if fr is None: return -0.0 if neg else 0.0
-    if fr == 'big': raise CE(OV)
-    if fr == 'small': return -0.0 if neg else 0.0
-    # round to float32, ties to even
+    if mant == 0 or e < -400 - len(str(mant)):
+        v = 0.0  # zero, or far below the smallest subnormal
+    elif e > 400:
+        raise CE(OV)
+    else:
+        v = nearest(Fraction(mant) * Fraction(10) ** e)
+    return -v if neg else v
+
+def nearest_single(fr):
     ex = fr.numerator.bit_length() - fr.denominator.bit_length()
     if Fraction(2) ** ex > fr: ex -= 1
     if Fraction(2) ** (ex + 1) <= fr: ex += 1
-    q = Fraction(2) ** (max(ex, -126) - 23)
+    q = Fraction(2) ** (max(ex, -126) - 23)  # the spacing of Singles around fr
     n = fr / q
     fl = math.floor(n); rem = n - fl
-    if rem > Fraction(1, 2) or (rem == Fraction(1, 2) and fl % 2 == 1): fl += 1
-    v = fl * q
-    if v >= Fraction(2) ** 128: raise CE(OV)
-    v = float(v)
-    return -v if neg else v
+    if rem > Fraction(1, 2) or (rem == Fraction(1, 2) and fl % 2 == 1): fl += 1  # ties to even
+    if fl * q >= Fraction(2) ** 128: raise CE(OV)
+    return float(fl * q)
 
-def to_double(text, sep):
-    neg, mant, e = strict(text, sep)
-    fr = exact(neg, mant, e)
-    if fr is None: return -0.0 if neg else 0.0
-    if fr == 'big': raise CE(OV)
-    if fr == 'small': return -0.0 if neg else 0.0
-    try: v = float(fr)
+def nearest_double(fr):
+    try: v = float(fr)  # correctly rounded
     except OverflowError: raise CE(OV)
     if math.isinf(v): raise CE(OV)
-    return -v if neg else v
+    return v
+
+def to_single(text, sep): return strict_value(text, sep, nearest_single)
+def to_double(text, sep): return strict_value(text, sep, nearest_double)
 
 def val_of(text):
     t = text.lstrip(' ')
