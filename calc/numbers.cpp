@@ -243,14 +243,15 @@ std::string DisplayText(double value, DecimalSeparator separator) {
 
   const bool negative = sci[0] == '-';
   if (negative) sci.remove_prefix(1);
-  const std::size_t e = sci.find('e');
+  // The form is d.dddddddddddddde+XX: fifteen digits, then the exponent from a fixed place.
+  constexpr std::size_t kExponentAt = 16;
   int exponent = 0;
-  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
-  char digits[16];
-  std::size_t count = 0;
-  for (char c : sci.substr(0, e)) {
-    if (c != '.') digits[count++] = c;
-  }
+  std::from_chars(sci.data() + kExponentAt + (sci[kExponentAt + 1] == '+' ? 2 : 1),
+                  sci.data() + sci.size(), exponent);
+  char digits[15];
+  digits[0] = sci[0];
+  std::memcpy(digits + 1, sci.data() + 2, 14);
+  std::size_t count = 15;
   // Near the top of the range, 15 digits can round above the largest Double; the text then
   // holds the largest 15-digit value below it instead, so that every text shown reads back.
   if (exponent == 308 && std::string_view(digits, 15) > "179769313486231") {

@@ -64,12 +64,12 @@ bool AppendBatchLine(std::string_view record, DecimalSeparator separator, std::s
   std::string_view fields[kMaxFields];
   std::size_t count = 0;
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = record.find('\t', start);
-    if (count < kMaxFields) fields[count] = record.substr(start, tab - start);
-    ++count;
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
+  for (std::size_t i = 0; i <= record.size(); ++i) {
+    if (i == record.size() || record[i] == '\t') {  // fields are short: a plain scan beats memchr
+      if (count < kMaxFields) fields[count] = record.substr(start, i - start);
+      ++count;
+      start = i + 1;
+    }
   }
   const Parsed parsed = ParseRequest(fields[0], count > 1 ? fields[1] : std::string_view(),
                                      fields + 2, count > 2 ? count - 2 : 0);

@@ -40,10 +40,14 @@ Result Calc(const std::vector<std::string>& args, const std::string& input = "",
                    ("quorvane-cli-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "in", std::ios::binary) << input;
-  std::string command = "env -u LC_ALL -u LC_NUMERIC -u LANG LOCPATH=" + Quote(QUORVANE_LOCPATH) +
-                        " " + locale_vars + " " + Quote(QUORVANE_CALC);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " <" + Quote(dir / "in") + " >" + Quote(dir / "out") + " 2>" + Quote(dir / "err");
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string chains.
+  std::string command = "env -u LC_ALL -u LC_NUMERIC -u LANG LOCPATH=";
+  for (const std::string& part : {Quote(QUORVANE_LOCPATH), locale_vars, Quote(QUORVANE_CALC)}) {
+    command.append(part).append(" ");
+  }
+  for (const auto& a : args) command.append(Quote(a)).append(" ");
+  command.append("<").append(Quote(dir / "in")).append(" >").append(Quote(dir / "out"));
+  command.append(" 2>").append(Quote(dir / "err"));
   const int raw = std::system(command.c_str());
   Result r{Slurp(dir / "out"), Slurp(dir / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
   std::filesystem::remove_all(dir);
