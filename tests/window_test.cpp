@@ -1,6 +1,5 @@
 // The built window against its control table, the seven buttons' click flows, error flows with
 // the window surviving, the keyboard, the locale, and one meeting with the real modal box.
-#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>

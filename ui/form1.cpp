@@ -1,7 +1,6 @@
 // Builds Form1 from the control table.
 #include "form1.h"
 
-#include <QAccessible>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,7 +134,6 @@ QWidget* MakeControl(const ControlSpec& c, QWidget* form) {
       if (IsOutput(c)) {
         // Results can be selected and copied, but no label enters the focus chain.
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->setContextMenuPolicy(Qt::DefaultContextMenu);
         label->setAccessibleDescription(QString::fromUtf8(c.accessible));
       }
       label->setFocusPolicy(Qt::NoFocus);
