@@ -18,6 +18,11 @@
 
 namespace quorvane::ui {
 
+namespace {
+
+const QColor kOrange{255, 128, 0};
+
+// Twips to Qt's device-independent pixels: 15 twips a pixel, rounded to the nearest.
 int Pixels(int twips) {
   return static_cast<int>(std::lround(twips / 15.0));
 }
@@ -44,6 +49,7 @@ QColor BackColour(Back back) {
   return kOrange;
 }
 
+// The one place where fonts are chosen: an Arial-metric sans in place of "MS Sans Serif".
 QFont ControlFont(FontSpec spec) {
   QFont font;
   // Liberation Sans (fonts-liberation2) has Arial's metrics, as close as a free face comes to
@@ -55,6 +61,8 @@ QFont ControlFont(FontSpec spec) {
   font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
   return font;
 }
+
+}  // namespace
 
 QPixmap CriticalValuesPicture() {
   QPixmap picture(305, 296);
@@ -73,9 +81,14 @@ QPixmap CriticalValuesPicture() {
   return picture;
 }
 
+namespace {
+
+// "Run-time error 'N':" and the description on its own line.
 QString ErrorMessageText(const CalcError& error) {
   return QStringLiteral("Run-time error '%1':\n\n%2").arg(error.number()).arg(error.what());
 }
+
+}  // namespace
 
 void ShowErrorBox(QWidget* form, const CalcError& error) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvane"), ErrorMessageText(error),

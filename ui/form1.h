@@ -2,11 +2,7 @@
 // the presentation of calculation errors.
 #pragma once
 
-#include <QColor>
-#include <QFont>
 #include <QPixmap>
-#include <QRect>
-#include <QString>
 #include <memory>
 
 #include "control_table.h"
@@ -16,21 +12,8 @@ class QWidget;
 
 namespace quorvane::ui {
 
-// Twips to Qt's device-independent pixels: 15 twips a pixel, rounded to the nearest.
-int Pixels(int twips);
-QRect PixelRect(const ControlSpec& control);
-
-QColor BackColour(Back back);
-inline const QColor kOrange{255, 128, 0};
-
-// The one place where fonts are chosen: an Arial-metric sans in place of "MS Sans Serif".
-QFont ControlFont(FontSpec spec);
-
 // The five critical values of chi-square with one df, drawn as the 305 x 296 picture.
 QPixmap CriticalValuesPicture();
-
-// "Run-time error 'N':" and the description on its own line.
-QString ErrorMessageText(const CalcError& error);
 
 // The modal message box titled "Quorvane" with one OK button.
 void ShowErrorBox(QWidget* form, const CalcError& error);

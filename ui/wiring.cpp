@@ -13,10 +13,15 @@ DecimalSeparator SeparatorOfLocale() {
   return DecimalSeparator{QLocale().decimalPoint().toUtf8().toStdString()};
 }
 
+namespace {
+
+// The accessible name follows the text, so a screen reader reads out the value shown.
 void ShowResult(QLabel* label, const QString& text) {
   label->setText(text);
   label->setAccessibleName(text);
 }
+
+}  // namespace
 
 void Click(QWidget* form, const Wire& wire, const ErrorPresenter& present_error) {
   Request request{wire.kind, wire.design, wire.df, {}};

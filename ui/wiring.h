@@ -2,14 +2,12 @@
 // constant table; and the one click path that serves all seven buttons.
 #pragma once
 
-#include <QString>
 #include <array>
 #include <functional>
 
 #include "calculation.h"
 #include "numbers.h"
 
-class QLabel;
 class QWidget;
 
 namespace quorvane::ui {
@@ -45,8 +43,5 @@ DecimalSeparator SeparatorOfLocale();
 // label as it arrives, so an X² written before a failure stays shown. A CalcError goes to
 // `present_error`; nothing else in the window changes.
 void Click(QWidget* form, const Wire& wire, const ErrorPresenter& present_error);
-
-// Writes a result into an output label; the accessible name follows, so a screen reader reads it.
-void ShowResult(QLabel* label, const QString& text);
 
 }  // namespace quorvane::ui
