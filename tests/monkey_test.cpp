@@ -147,6 +147,7 @@ class MonkeyTest : public QObject {
           QVERIFY2(
               std::find(wire->outputs.begin(), wire->outputs.end(), name) != wire->outputs.end(),
               qPrintable(name + " changed on a click of " + button->objectName()));
+          if (now.isEmpty() && name == "Label14") continue;  // an F with no d clears the d
           const QByteArray utf8 = now.toUtf8();
           try {
             ToDouble(std::string_view(utf8.constData(), utf8.size()), separator);

@@ -2,26 +2,17 @@
 #include "wiring.h"
 
 #include <QByteArray>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QWidget>
+
+#include "result_label.h"
 
 namespace quorvane::ui {
 
 DecimalSeparator SeparatorOfLocale() {
   return DecimalSeparator{QLocale().decimalPoint().toUtf8().toStdString()};
 }
-
-namespace {
-
-// The accessible name follows the text, so a screen reader reads out the value shown.
-void ShowResult(QLabel* label, const QString& text) {
-  label->setText(text);
-  label->setAccessibleName(text);
-}
-
-}  // namespace
 
 void Click(QWidget* form, const Wire& wire, const ErrorPresenter& present_error) {
   Request request{wire.kind, wire.design, wire.df, {}};
@@ -33,8 +24,10 @@ void Click(QWidget* form, const Wire& wire, const ErrorPresenter& present_error)
   std::size_t next_output = 0;
   try {
     RunRequest(request, SeparatorOfLocale(), [&](const char*, const std::string* text) {
-      QLabel* label = form->findChild<QLabel*>(wire.outputs[next_output++]);
-      if (text) ShowResult(label, QString::fromStdString(*text));  // no d: the label keeps its text
+      auto* label = form->findChild<ResultLabel*>(wire.outputs[next_output++]);
+      // No d (an effect of more than one df): the d of an earlier click must not stand beside
+      // this r as if it belonged to it.
+      label->ShowResult(text ? QString::fromStdString(*text) : QString());
     });
   } catch (const CalcError& error) {
     present_error(form, error);

@@ -40,8 +40,9 @@ using ErrorPresenter = std::function<void(QWidget* form, const CalcError& error)
 DecimalSeparator SeparatorOfLocale();
 
 // A click: reads the wire's input boxes, runs its calculation and writes each result into its
-// label as it arrives, so an X² written before a failure stays shown. A CalcError goes to
-// `present_error`; nothing else in the window changes.
+// label as it arrives, so an X² written before a failure stays shown; a result the calculation
+// does not give (d for more than one df) clears its label. A CalcError goes to `present_error`;
+// nothing else in the window changes.
 void Click(QWidget* form, const Wire& wire, const ErrorPresenter& present_error);
 
 }  // namespace quorvane::ui
