@@ -317,10 +317,15 @@ class WindowTest : public QObject {
     QVERIFY(label->Wrapped());
   }
 
+  // At the layout's size and zoomed alike.
   void buttonCaptionsBreakAtTheirBlanks() {
-    QCOMPARE(Find<QPushButton>("Command3")->text(), QString("compute for\nBG design"));
-    QCOMPARE(Find<QPushButton>("Command1")->text(), QString("compute for\nBG design"));
-    QCOMPARE(Find<QPushButton>("Command5")->text(), QString("Compute\nX\u00b2 and r"));
+    if (kFallbackFace) QSKIP("the widths that decide it are Liberation Sans's");
+    for (const QSize size : {QSize(768, 391), QSize(1536, 782)}) {
+      form_->resize(size);
+      QCOMPARE(Find<QPushButton>("Command3")->text(), QString("compute for\nBG design"));
+      QCOMPARE(Find<QPushButton>("Command1")->text(), QString("compute for\nBG design"));
+      QCOMPARE(Find<QPushButton>("Command5")->text(), QString("Compute\nX\u00b2 and r"));
+    }
   }
 
   void startStateAndFocusOrder() {

@@ -301,8 +301,9 @@ void LayOutControl(const ControlSpec& c, QWidget* widget, double zoom, QPoint or
     }));
   } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
     const QString caption = QString::fromUtf8(c.caption);
-    const int line_width =
-        button->width() - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+    // The captions break where they break at the layout's size, whatever the zoom.
+    const int line_width = static_cast<int>(std::lround(
+        (Pixels(c.width, 1) - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin)) * zoom));
     QStyleOptionButton option;
     option.initFrom(button);
     const QSize inside =
