@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     return Contrast(argv[2]);
   }
-  std::fputs("usage: xtool close WINDOW_ID | xtool grab FILE.png [WINDOW_ID] | xtool contrast FILE.png\n",
-             stderr);
+  std::fputs(
+      "usage: xtool close WINDOW_ID | xtool grab FILE.png [WINDOW_ID] | xtool contrast FILE.png\n",
+      stderr);
   return 2;
 }
