@@ -1,5 +1,6 @@
 // quorvane-calc: the window's calculations from the command line, one at a time or in batch.
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "meta_table.h"
 #include "requests.h"
 
 namespace {
@@ -21,6 +23,8 @@ constexpr const char* kUsage =
     "       quorvane-calc table UL UR LL LR\n"
     "       quorvane-calc chisq df1|dfgt1 CHISQ N\n"
     "       quorvane-calc batch [FILE]\n"
+    "       quorvane-calc meta [--measure SMD|SMCC|COR|ZCOR|OR|PHI] [--level PERCENT]\n"
+    "                          [--decimal-comma] [--explain] [FILE]\n"
     "\n"
     "Turns reported statistics into the effect sizes d and r, exactly as the Quorvane window "
     "does:\n"
@@ -42,7 +46,26 @@ constexpr const char* kUsage =
     "when there is no d), ending in 'error N' where the calculation failed, or\n"
     "'invalid record: REASON'. The exit status is 1 when a record was invalid.\n"
     "\n"
-    "Exit status: 0 success, 1 calculation error or invalid record, 2 usage or input error.\n";
+    "meta reads a table of studies (CSV, or TSV when its header holds a tab; UTF-8, a header\n"
+    "row, one study a row) and writes it back with columns appended: d vd g vg r vr z vz logor\n"
+    "vlogor yi vi sei ci.lb ci.ub error, in full double precision. Which columns a row fills\n"
+    "decides how it is read (metafor escalc's names; other columns pass through unchanged):\n"
+    "  m1i m2i sd1i sd2i n1i n2i   two groups, means and SDs\n"
+    "  m1i m2i mse n1i n2i         two groups, means and the ANOVA's MSerror\n"
+    "  ti n1i n2i                  two groups, t (signed)\n"
+    "  fi n1i n2i [sign]           two groups, F with one effect df; sign 1 or -1\n"
+    "  ai bi ci di                 a 2 x 2 table of counts\n"
+    "  x2i ni [sign]               a chi-square with one df\n"
+    "  ri ni                       a correlation\n"
+    "  m1i m2i sd1i sd2i ni ri     one group measured twice (change-score standardised)\n"
+    "yi and vi hold --measure for every row (SMD, Hedges' g, by default); ci.lb and ci.ub the\n"
+    "--level confidence interval (95). Numbers use a full stop; --decimal-comma reads and writes\n"
+    "';'-separated tables with decimal commas. Empty and NA fields are missing. A row that\n"
+    "cannot be computed keeps its columns and gets its reason in 'error'. --explain prints the\n"
+    "formulas and their sources.\n"
+    "\n"
+    "Exit status: 0 success, 1 calculation error, invalid record or failed meta row, 2 usage or\n"
+    "input error.\n";
 
 int UsageError(const std::string& reason) {
   std::fprintf(stderr, "quorvane-calc: %s (see quorvane-calc --help)\n", reason.c_str());
@@ -125,6 +148,92 @@ int RunBatch(std::FILE* in, DecimalSeparator separator) {
   return any_invalid ? 1 : 0;
 }
 
+// Streams a table of studies from `in` to standard output, as RunBatch streams records.
+int RunMeta(std::FILE* in, const cli::MetaOptions& options) {
+  constexpr std::size_t kChunk = 1 << 16;
+  std::vector<char> chunk(kChunk);
+  std::string out;
+  out.reserve(2 * kChunk);
+  cli::MetaTable table(options);
+  bool readable = true;
+  std::size_t got;
+  while (readable && (got = std::fread(chunk.data(), 1, kChunk, in)) > 0) {
+    readable = table.Feed(std::string_view(chunk.data(), got), out);
+    if (out.size() >= kChunk) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  }
+  if (readable && !std::ferror(in)) readable = table.Finish(out);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (std::ferror(in)) {
+    std::fprintf(stderr, "quorvane-calc: error reading the table: %s\n", std::strerror(errno));
+    return 2;
+  }
+  if (!readable) {
+    std::fprintf(stderr, "quorvane-calc: %s\n", table.Error().c_str());
+    return 2;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "quorvane-calc: error writing the results: %s\n", std::strerror(errno));
+    return 2;
+  }
+  return table.AnyRowFailed() ? 1 : 0;
+}
+
+std::FILE* OpenInput(std::string_view name) {
+  if (name == "-") return stdin;
+  const std::string path(name);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) {
+    std::fprintf(stderr, "quorvane-calc: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+  }
+  return in;
+}
+
+int Meta(const std::vector<std::string_view>& args) {
+  cli::MetaOptions options;
+  bool explain = false;
+  std::string_view file = "-";
+  bool have_file = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--decimal-comma") {
+      options.decimal_comma = true;
+    } else if (arg == "--explain") {
+      explain = true;
+    } else if (arg == "--measure" || arg == "--level") {
+      if (++i == args.size()) return UsageError(std::string(arg) + " needs a value");
+      if (arg == "--measure") {
+        const auto measure = quorvane::meta::MeasureNamed(args[i]);
+        if (!measure) return UsageError("--measure takes SMD, SMCC, COR, ZCOR, OR or PHI");
+        options.measure = *measure;
+      } else {
+        const std::string_view v = args[i];
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), options.level);
+        if (ec != std::errc() || end != v.data() + v.size() || !(options.level > 0) ||
+            !(options.level < 100)) {
+          return UsageError("--level takes a percentage above 0 and below 100");
+        }
+      }
+    } else if (!have_file && (arg == "-" || !arg.starts_with("-"))) {
+      file = arg;
+      have_file = true;
+    } else {
+      return UsageError("meta does not take " + std::string(arg));
+    }
+  }
+  if (explain) {
+    std::fputs(quorvane::meta::Explain(options.measure).c_str(), stdout);
+    return 0;
+  }
+  std::FILE* in = OpenInput(file);
+  if (!in) return 2;
+  const int status = RunMeta(in, options);
+  if (in != stdin) std::fclose(in);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +247,8 @@ int main(int argc, char** argv) {
     std::puts("quorvane-calc " QUORVANE_VERSION);
     return 0;
   }
+  // meta reads and writes numbers with a full stop whatever the locale.
+  if (args[0] == "meta") return Meta(args);
   const DecimalSeparator separator = SeparatorFromEnvironment();
   if (args[0] != "batch") return RunOne(args, separator);
 

@@ -1,0 +1,68 @@
+// `quorvane-calc meta`: a table of studies (CSV as RFC 4180 has it, or TSV; a header row, one
+// study a row) in, the same table with its effect-size columns appended out. Streams: it holds
+// one row at a time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "measures.h"
+
+namespace quorvane::cli {
+
+struct MetaOptions {
+  meta::Measure measure = meta::Measure::SMD;
+  double level = 95;           // confidence level, percent
+  bool decimal_comma = false;  // ';'-separated, numbers with decimal commas
+};
+
+class MetaTable {
+ public:
+  explicit MetaTable(const MetaOptions& options);
+  ~MetaTable();
+  MetaTable(const MetaTable&) = delete;
+  MetaTable& operator=(const MetaTable&) = delete;
+
+  // Takes the next piece of the input and appends every row it completes to `out`. False when
+  // the input is not a readable table; Error() says why.
+  bool Feed(std::string_view piece, std::string& out);
+  // The end of the input: the last row, if it had no line end.
+  bool Finish(std::string& out);
+
+  const std::string& Error() const { return error_; }
+  std::size_t Rows() const { return rows_; }  // studies written, the header not counted
+  bool AnyRowFailed() const { return failed_; }
+
+ private:
+  struct Parser;
+  static void OnField(void* text, std::size_t size, void* self);
+  static void OnRowEnd(int terminator, void* self);
+  bool Start(std::string& out);
+  bool Parse(std::string_view piece, std::string& out);
+  void Row(std::string& out);
+  void Header(std::string& out);
+  void Study(std::string& out);
+  void Put(std::string_view field, std::string& out) const;
+  void PutNumber(double value, std::string& out) const;
+
+  MetaOptions options_;
+  std::unique_ptr<Parser> parser_;
+  bool started_ = false;
+  std::string header_line_;  // the input until the header's line end
+  char delimiter_ = ',';
+  std::vector<std::string> fields_;  // the row being read
+  std::size_t field_count_ = 0;      // fields of it read so far
+  std::size_t columns_ = 0;          // the header's
+  std::array<std::ptrdiff_t, meta::kFieldCount> column_of_{};  // -1: not in the table
+  std::string* out_ = nullptr;
+  std::string error_;
+  std::size_t rows_ = 0;
+  bool failed_ = false;
+  bool header_done_ = false;
+};
+
+}  // namespace quorvane::cli

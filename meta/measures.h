@@ -1,0 +1,49 @@
+// Effect sizes for meta-analysis from one study's reported statistics: d, Hedges' g, r, Fisher's
+// z and the log odds ratio with their sampling variances, in full double precision, and the one
+// measure chosen for every study (yi, vi, its standard error and confidence interval). Input
+// fields take the names of R metafor's escalc, so a data frame prepared for it carries over.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane::meta {
+
+// The measure that yi and vi hold for every row.
+enum class Measure { SMD, SMCC, COR, ZCOR, OR, PHI };
+std::optional<Measure> MeasureNamed(std::string_view name);
+const char* NameOf(Measure measure);
+
+// The input fields a study may fill; every other column passes through.
+enum class Field { m1i, m2i, sd1i, sd2i, n1i, n2i, mse, ti, fi, sign, ai, bi, ci, di, x2i, ni, ri };
+inline constexpr std::array<const char*, 17> kFieldNames = {
+    "m1i", "m2i", "sd1i", "sd2i", "n1i", "n2i", "mse", "ti", "fi",
+    "sign", "ai", "bi", "ci", "di", "x2i", "ni", "ri"};
+inline constexpr std::size_t kFieldCount = kFieldNames.size();
+
+// The columns appended to every row, in order.
+enum class Output { d, vd, g, vg, r, vr, z, vz, logor, vlogor, yi, vi, sei, ci_lb, ci_ub };
+inline constexpr std::array<const char*, 15> kOutputNames = {
+    "d", "vd", "g", "vg", "r", "vr", "z", "vz", "logor", "vlogor", "yi", "vi", "sei", "ci.lb",
+    "ci.ub"};
+inline constexpr std::size_t kOutputCount = kOutputNames.size();
+
+// A study's filled fields, already read as numbers.
+using Study = std::array<std::optional<double>, kFieldCount>;
+
+// Every output the row defines, or the one-line reason it defines none.
+struct Result {
+  std::array<std::optional<double>, kOutputCount> values;
+  std::string error;
+};
+
+// `level`: the confidence level in percent, above 0 and below 100.
+Result Compute(const Study& study, Measure measure, double level);
+
+// Every formula used for `measure`, with its source, as lines of text.
+std::string Explain(Measure measure);
+
+}  // namespace quorvane::meta
