@@ -90,10 +90,9 @@ bool MetaTable::Start(std::string& out) {
 
 bool MetaTable::Parse(std::string_view piece, std::string& out) {
   out_ = &out;
-  if (csv_parse(&parser_->p, piece.data(), piece.size(), OnField, OnRowEnd, this) !=
-      piece.size()) {
-    error_ = std::string("the input is not a readable table: ") +
-             csv_strerror(csv_error(&parser_->p));
+  if (csv_parse(&parser_->p, piece.data(), piece.size(), OnField, OnRowEnd, this) != piece.size()) {
+    error_ =
+        std::string("the input is not a readable table: ") + csv_strerror(csv_error(&parser_->p));
     return false;
   }
   return error_.empty();
@@ -104,8 +103,8 @@ bool MetaTable::Finish(std::string& out) {
   if (!started_ && !Start(out)) return false;
   out_ = &out;
   if (csv_fini(&parser_->p, OnField, OnRowEnd, this) != 0) {
-    error_ = std::string("the input is not a readable table: ") +
-             csv_strerror(csv_error(&parser_->p));
+    error_ =
+        std::string("the input is not a readable table: ") + csv_strerror(csv_error(&parser_->p));
     return false;
   }
   if (!header_done_) error_ = "the input has no header row";

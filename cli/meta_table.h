@@ -35,6 +35,7 @@ class MetaTable {
 
   const std::string& Error() const { return error_; }
   std::size_t Rows() const { return rows_; }  // studies written, the header not counted
+  char Delimiter() const { return delimiter_; }
   bool AnyRowFailed() const { return failed_; }
 
  private:
@@ -54,9 +55,9 @@ class MetaTable {
   bool started_ = false;
   std::string header_line_;  // the input until the header's line end
   char delimiter_ = ',';
-  std::vector<std::string> fields_;  // the row being read
-  std::size_t field_count_ = 0;      // fields of it read so far
-  std::size_t columns_ = 0;          // the header's
+  std::vector<std::string> fields_;                            // the row being read
+  std::size_t field_count_ = 0;                                // fields of it read so far
+  std::size_t columns_ = 0;                                    // the header's
   std::array<std::ptrdiff_t, meta::kFieldCount> column_of_{};  // -1: not in the table
   std::string* out_ = nullptr;
   std::string error_;

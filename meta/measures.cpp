@@ -209,10 +209,11 @@ Effects FromTable(const Study& s) {
   const double p1 = (a + b) / n, p2 = (c + d) / n, q1 = (a + c) / n, q2 = (b + d) / n;
   const double phi = (a * d - b * c) / std::sqrt((a + b) * (c + d) * (a + c) * (b + d));
   e.r = phi;
-  e.vr = 1 / n *
-         (1 - phi * phi +
-          phi * (1 + phi * phi / 2) * (p1 - p2) * (q1 - q2) / std::sqrt(p1 * p2 * q1 * q2) -
-          0.75 * phi * phi * ((p1 - p2) * (p1 - p2) / (p1 * p2) + (q1 - q2) * (q1 - q2) / (q1 * q2)));
+  e.vr =
+      1 / n *
+      (1 - phi * phi +
+       phi * (1 + phi * phi / 2) * (p1 - p2) * (q1 - q2) / std::sqrt(p1 * p2 * q1 * q2) -
+       0.75 * phi * phi * ((p1 - p2) * (p1 - p2) / (p1 * p2) + (q1 - q2) * (q1 - q2) / (q1 * q2)));
   FisherZ(e, n);
   return e;
 }
@@ -319,8 +320,8 @@ Pair Chosen(const Effects& e, Measure measure) {
 }  // namespace
 
 std::optional<Measure> MeasureNamed(std::string_view name) {
-  for (Measure m : {Measure::SMD, Measure::SMCC, Measure::COR, Measure::ZCOR, Measure::OR,
-                    Measure::PHI}) {
+  for (Measure m :
+       {Measure::SMD, Measure::SMCC, Measure::COR, Measure::ZCOR, Measure::OR, Measure::PHI}) {
     if (name == NameOf(m)) return m;
   }
   return std::nullopt;
@@ -352,9 +353,21 @@ Result Compute(const Study& study, Measure measure, double level) {
     const double se = std::sqrt(chosen.v);
     const double q =
         boost::math::quantile(boost::math::normal_distribution<double>(), 0.5 + level / 200);
-    const std::optional<double> values[] = {
-        e.d, e.vd, e.g, e.vg, e.r, e.vr, e.z, e.vz, e.logor, e.vlogor,
-        chosen.y, chosen.v, se, chosen.y - q * se, chosen.y + q * se};
+    const std::optional<double> values[] = {e.d,
+                                            e.vd,
+                                            e.g,
+                                            e.vg,
+                                            e.r,
+                                            e.vr,
+                                            e.z,
+                                            e.vz,
+                                            e.logor,
+                                            e.vlogor,
+                                            chosen.y,
+                                            chosen.v,
+                                            se,
+                                            chosen.y - q * se,
+                                            chosen.y + q * se};
     for (std::size_t i = 0; i < kOutputCount; ++i) {
       if (values[i] && !std::isfinite(*values[i])) {
         throw RowError("the statistics give no finite effect size");

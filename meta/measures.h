@@ -20,15 +20,15 @@ const char* NameOf(Measure measure);
 // The input fields a study may fill; every other column passes through.
 enum class Field { m1i, m2i, sd1i, sd2i, n1i, n2i, mse, ti, fi, sign, ai, bi, ci, di, x2i, ni, ri };
 inline constexpr std::array<const char*, 17> kFieldNames = {
-    "m1i", "m2i", "sd1i", "sd2i", "n1i", "n2i", "mse", "ti", "fi",
-    "sign", "ai", "bi", "ci", "di", "x2i", "ni", "ri"};
+    "m1i",  "m2i", "sd1i", "sd2i", "n1i", "n2i", "mse", "ti", "fi",
+    "sign", "ai",  "bi",   "ci",   "di",  "x2i", "ni",  "ri"};
 inline constexpr std::size_t kFieldCount = kFieldNames.size();
 
 // The columns appended to every row, in order.
 enum class Output { d, vd, g, vg, r, vr, z, vz, logor, vlogor, yi, vi, sei, ci_lb, ci_ub };
-inline constexpr std::array<const char*, 15> kOutputNames = {
-    "d", "vd", "g", "vg", "r", "vr", "z", "vz", "logor", "vlogor", "yi", "vi", "sei", "ci.lb",
-    "ci.ub"};
+inline constexpr std::array<const char*, 15> kOutputNames = {"d",  "vd", "g",   "vg",    "r",
+                                                             "vr", "z",  "vz",  "logor", "vlogor",
+                                                             "yi", "vi", "sei", "ci.lb", "ci.ub"};
 inline constexpr std::size_t kOutputCount = kOutputNames.size();
 
 // A study's filled fields, already read as numbers.

@@ -214,3 +214,39 @@ TEST(CalcLocale, SeparatorComesFromTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CalcMeta, ExitStatusesAndLocale) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    const char* out_has;
+  } cases[] = {
+      {"every row computed", {"meta"}, "study,ri,ni\nA,0.3,50\n", 0, "A,0.3,50,0.628970902033151,"},
+      {"a failed row", {"meta"}, "study,ri,ni\nA,0.3,1\nB,0.3,50\n", 1, "B,0.3,50,0.62"},
+      {"unreadable", {"meta"}, "study,ri,ni\n\"A,0.3,50\n", 2, ""},
+      {"no such file", {"meta", "/nonexistent/studies.csv"}, "", 2, ""},
+      {"level out of range", {"meta", "--level", "100"}, "", 2, ""},
+      {"unknown measure", {"meta", "--measure", "RR"}, "", 2, ""},
+      {"explain", {"meta", "--explain", "--measure", "OR"}, "", 0, "Hedges, L. V. (1981)"},
+      {"measure and level",
+       {"meta", "--measure", "ZCOR", "--level", "90"},
+       "ri,ni\n0.3,50\n",
+       0,
+       "0.30951960420311175,0.02127659574468085,0.14586499149789456,"},
+  };
+  for (const auto& c : cases) {
+    // A comma locale changes nothing: meta writes a full stop whatever the locale.
+    const Result r = Calc(c.args, c.input, "LC_ALL=de_DE.UTF-8");
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+    EXPECT_NE(r.out.find(c.out_has), std::string::npos) << c.name << "\n" << r.out;
+    if (c.status == 2) {
+      EXPECT_NE(r.err, "") << c.name;
+    }
+  }
+}
+
+}  // namespace

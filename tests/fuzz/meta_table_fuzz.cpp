@@ -1,0 +1,89 @@
+// Fuzzes a table of studies through the meta mode. The first byte picks the options (decimal
+// commas, the measure), the rest is the table, fed in two pieces split where the second byte
+// says. Checked on every readable input:
+// - every input row gives exactly one output row (the output, read back, has one row more than
+//   the studies written, and the input as many);
+// - every output row has the header's columns, then the 15 appended ones and the error;
+// - an appended value is empty or a finite number, never NaN or Inf, and a row with an error
+//   has no values.
+#include <csv.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "meta_table.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& out) {
+  std::fprintf(stderr, "property broken: %s\noutput: %s\n", what, out.c_str());
+  std::abort();
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The rows of `text` as libcsv reads them with `delimiter`, blanks kept.
+Rows ReadBack(const std::string& text, char delimiter) {
+  struct State {
+    Rows rows{{}};
+  } state;
+  csv_parser p;
+  csv_init(&p, CSV_STRICT | CSV_STRICT_FINI);
+  csv_set_space_func(&p, [](unsigned char) { return 0; });
+  csv_set_delim(&p, static_cast<unsigned char>(delimiter));
+  const auto field = [](void* s, std::size_t n, void* st) {
+    static_cast<State*>(st)->rows.back().emplace_back(static_cast<char*>(s), n);
+  };
+  const auto row = [](int, void* st) { static_cast<State*>(st)->rows.emplace_back(); };
+  if (csv_parse(&p, text.data(), text.size(), field, row, &state) != text.size() ||
+      csv_fini(&p, field, row, &state) != 0) {
+    csv_free(&p);
+    Fail("the output is not readable CSV", text);
+  }
+  csv_free(&p);
+  state.rows.pop_back();
+  return state.rows;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  quorvane::cli::MetaOptions options;
+  options.decimal_comma = data[0] & 1;
+  options.measure = static_cast<quorvane::meta::Measure>((data[0] >> 1) % 6);
+  const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
+  const std::size_t split = std::min<std::size_t>(data[1], input.size());
+  quorvane::cli::MetaTable table(options);
+  std::string out;
+  if (!table.Feed(std::string_view(input).substr(0, split), out) ||
+      !table.Feed(std::string_view(input).substr(split), out) || !table.Finish(out)) {
+    return 0;
+  }
+  const Rows rows = ReadBack(out, table.Delimiter());
+  if (rows.size() != table.Rows() + 1) Fail("not one output row for every study", out);
+  const std::size_t width = rows.front().size();
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    if (r.size() != width) Fail("a row with another number of columns than the header", out);
+    const bool failed = !r.back().empty();
+    for (std::size_t c = width - 16; c < width - 1; ++c) {
+      if (r[c].empty()) continue;
+      if (failed) Fail("a failed row with values", out);
+      std::string text = r[c];
+      if (options.decimal_comma) std::replace(text.begin(), text.end(), ',', '.');
+      double v = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+        Fail("an appended value that is not a finite number", out);
+      }
+    }
+  }
+  return 0;
+}
