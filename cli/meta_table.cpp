@@ -39,7 +39,9 @@ std::optional<double> Number(std::string_view text, bool decimal_comma) {
 }  // namespace
 
 MetaTable::MetaTable(const MetaOptions& options)
-    : options_(options), parser_(std::make_unique<Parser>()) {
+    : options_(options),
+      level_(meta::ConfidenceLevel(options.level)),
+      parser_(std::make_unique<Parser>()) {
   column_of_.fill(-1);
   csv_init(&parser_->p, CSV_STRICT | CSV_STRICT_FINI);
   // Blanks are data: a label passes through exactly as it stands.
@@ -161,7 +163,7 @@ void MetaTable::Study(std::string& out) {
   }
   meta::Result result;
   if (error.empty()) {
-    result = meta::Compute(study, options_.measure, options_.level);
+    result = meta::Compute(study, options_.measure, level_);
     error = result.error;
   }
   // The row's own columns, as many as the header has.

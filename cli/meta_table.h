@@ -51,6 +51,7 @@ class MetaTable {
   void PutNumber(double value, std::string& out) const;
 
   MetaOptions options_;
+  meta::Level level_;
   std::unique_ptr<Parser> parser_;
   bool started_ = false;
   std::string header_line_;  // the input until the header's line end

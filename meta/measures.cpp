@@ -345,14 +345,18 @@ const char* NameOf(Measure measure) {
   return "";
 }
 
-Result Compute(const Study& study, Measure measure, double level) {
+Level ConfidenceLevel(double percent) {
+  return {percent,
+          boost::math::quantile(boost::math::normal_distribution<double>(), 0.5 + percent / 200)};
+}
+
+Result Compute(const Study& study, Measure measure, const Level& level) {
   Result result;
   try {
     const Effects e = ConversionFor(study).compute(study);
     const Pair chosen = Chosen(e, measure);
     const double se = std::sqrt(chosen.v);
-    const double q =
-        boost::math::quantile(boost::math::normal_distribution<double>(), 0.5 + level / 200);
+    const double q = level.quantile;
     const std::optional<double> values[] = {e.d,
                                             e.vd,
                                             e.g,

@@ -40,8 +40,15 @@ struct Result {
   std::string error;
 };
 
-// `level`: the confidence level in percent, above 0 and below 100.
-Result Compute(const Study& study, Measure measure, double level);
+// A confidence level (percent, above 0 and below 100) with its normal quantile, worked out once
+// for a whole table rather than for every row.
+struct Level {
+  double percent;
+  double quantile;
+};
+Level ConfidenceLevel(double percent);
+
+Result Compute(const Study& study, Measure measure, const Level& level);
 
 // Every formula used for `measure`, with its source, as lines of text.
 std::string Explain(Measure measure);

@@ -71,7 +71,7 @@ TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
     const auto& e = expected[row];
     const auto measure = meta::MeasureNamed(e[1]);
     ASSERT_TRUE(measure) << e[1];
-    const meta::Result r = meta::Compute(by_id.at(e[0]), *measure, 95);
+    const meta::Result r = meta::Compute(by_id.at(e[0]), *measure, meta::ConfidenceLevel(95));
     ASSERT_EQ(r.error, "") << "study " << e[0] << " " << e[1];
     const auto yi = r.values[static_cast<std::size_t>(meta::Output::yi)];
     const auto vi = r.values[static_cast<std::size_t>(meta::Output::vi)];
@@ -88,7 +88,8 @@ TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
   for (const auto& [id, study] : by_id) {
     for (const char* name : {"SMD", "SMCC", "COR", "ZCOR", "OR", "PHI"}) {
       if (checked.count({id, name})) continue;
-      const meta::Result r = meta::Compute(study, *meta::MeasureNamed(name), 95);
+      const meta::Result r =
+          meta::Compute(study, *meta::MeasureNamed(name), meta::ConfidenceLevel(95));
       EXPECT_NE(r.error, "") << "study " << id << " " << name;
     }
   }
@@ -252,8 +253,8 @@ TEST(MetaRows, SignLevelAndMeasureChoice) {
   const auto at = [](const meta::Result& r, meta::Output o) {
     return *r.values[static_cast<std::size_t>(o)];
   };
-  const meta::Result r95 = meta::Compute(t, meta::Measure::SMD, 95);
-  const meta::Result r90 = meta::Compute(t, meta::Measure::SMD, 90);
+  const meta::Result r95 = meta::Compute(t, meta::Measure::SMD, meta::ConfidenceLevel(95));
+  const meta::Result r90 = meta::Compute(t, meta::Measure::SMD, meta::ConfidenceLevel(90));
   EXPECT_LT(at(r95, meta::Output::d), 0);
   EXPECT_LT(at(r95, meta::Output::r), 0);
   EXPECT_LT(at(r95, meta::Output::z), 0);
@@ -264,7 +265,7 @@ TEST(MetaRows, SignLevelAndMeasureChoice) {
               1e-14);
   EXPECT_NEAR(at(r90, meta::Output::ci_ub) - at(r90, meta::Output::yi), 1.6448536269514722 * se,
               1e-14);
-  const meta::Result lor = meta::Compute(t, meta::Measure::OR, 95);
+  const meta::Result lor = meta::Compute(t, meta::Measure::OR, meta::ConfidenceLevel(95));
   EXPECT_DOUBLE_EQ(at(lor, meta::Output::yi), at(lor, meta::Output::d) * M_PI / std::sqrt(3.0));
   EXPECT_FALSE(lor.values[static_cast<std::size_t>(meta::Output::logor)]);  // tables only
 }
