@@ -566,7 +566,8 @@ class WindowTest : public QObject {
   // light, dark and high-contrast palettes: the layout brings its own text colours.
   void contrast_data() {
     QTest::addColumn<QPalette>("palette");
-    QPalette light = QStyleFactory::create("Fusion")->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    const QPalette light = fusion->standardPalette();
     QPalette dark;
     for (auto [role, colour] : {std::pair{QPalette::Window, QColor(53, 53, 53)},
                                 {QPalette::WindowText, QColor(Qt::white)},
