@@ -1,6 +1,8 @@
 #include "meta_table.h"
 
 #include <csv.h>
+#include <fmt/compile.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
@@ -23,15 +25,19 @@ std::string_view Trimmed(std::string_view s) {
 // A number written with a full stop (or, with decimal commas, a comma), nothing else: no
 // thousands separator is guessed, so "1.234,5" is never a number.
 std::optional<double> Number(std::string_view text, bool decimal_comma) {
-  std::string plain(text);
-  if (decimal_comma) {
-    if (plain.find('.') != std::string::npos) return std::nullopt;
-    std::replace(plain.begin(), plain.end(), ',', '.');
+  std::string plain;  // only for what from_chars does not read as it stands
+  if (decimal_comma || text.starts_with('+')) {
+    plain.assign(text);
+    if (decimal_comma) {
+      if (plain.find('.') != std::string::npos) return std::nullopt;
+      std::replace(plain.begin(), plain.end(), ',', '.');
+    }
+    if (plain.starts_with('+') && !plain.starts_with("+-")) plain.erase(0, 1);
+    text = plain;
   }
-  if (plain.starts_with('+') && !plain.starts_with("+-")) plain.erase(0, 1);
   double value = 0;
-  const char* end = plain.data() + plain.size();
-  const auto [stop, ec] = std::from_chars(plain.data(), end, value);
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }
@@ -182,7 +188,8 @@ void MetaTable::Study(std::string& out) {
 
 // A field as RFC 4180 writes it: quoted only when it holds the separator, a quote or a line end.
 void MetaTable::Put(std::string_view field, std::string& out) const {
-  if (field.find_first_of(std::string{delimiter_, '"', '\r', '\n'}) == std::string_view::npos) {
+  const char specials[] = {delimiter_, '"', '\r', '\n'};
+  if (field.find_first_of(std::string_view(specials, 4)) == std::string_view::npos) {
     out += field;
     return;
   }
@@ -194,14 +201,13 @@ void MetaTable::Put(std::string_view field, std::string& out) const {
   out += '"';
 }
 
-// The shortest text that reads back as the same double.
+// The shortest text that reads back as the same double ({fmt}'s Dragonbox, faster than
+// std::to_chars; writing numbers is most of a row's time).
 void MetaTable::PutNumber(double value, std::string& out) const {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  (void)ec;  // 32 characters hold every double
-  std::string_view written(text, static_cast<std::size_t>(end - text));
+  char text[32];  // the longest, "-2.2250738585072014e-308", takes 24
+  const char* end = fmt::format_to(text, FMT_COMPILE("{}"), value);
   const std::size_t start = out.size();
-  out += written;
+  out.append(text, static_cast<std::size_t>(end - text));
   if (options_.decimal_comma) std::replace(out.begin() + start, out.end(), '.', ',');
 }
 

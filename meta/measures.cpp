@@ -66,10 +66,13 @@ double Sign(const Study& s) {
 
 // Hedges' (1981) exact small-sample correction J(m) = Γ(m/2) / (√(m/2) Γ((m−1)/2)), in logs as
 // metafor's escalc computes it; defined for m > 1.
+// In double throughout: promoting to long double buys nothing at the 1e-10 that escalc itself
+// wanders by, and costs most of a row's time.
+using InDouble = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
 std::optional<double> HedgesJ(double m) {
   if (!(m > 1)) return std::nullopt;
-  return std::exp(boost::math::lgamma(m / 2) - std::log(std::sqrt(m / 2)) -
-                  boost::math::lgamma((m - 1) / 2));
+  return std::exp(boost::math::lgamma(m / 2, InDouble()) - std::log(std::sqrt(m / 2)) -
+                  boost::math::lgamma((m - 1) / 2, InDouble()));
 }
 
 // What a row defines before the measure is chosen.

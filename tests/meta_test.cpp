@@ -3,8 +3,10 @@
 // byte), and bad rows as one table.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -243,6 +245,36 @@ TEST(MetaRows, BadRowsGiveTheirReasonAndTheRunGoesOn) {
   }
   EXPECT_EQ(lines.back().find(kEmpty15), std::string::npos);  // the good row is computed
   EXPECT_TRUE(lines.back().ends_with(","));
+}
+
+// What is written reads back as the very doubles computed: nothing rounded for show.
+TEST(MetaRows, ValuesReadBackExactly) {
+  std::string input = "ti,n1i,n2i\n";
+  for (int i = 1; i <= 200; ++i) {
+    input += std::to_string(i * 0.0731 - 7) + "," + std::to_string(2 + i % 97) + "," +
+             std::to_string(2 + (i * 7) % 301) + "\n";
+  }
+  const auto lines = Lines(Convert(input).out);
+  ASSERT_EQ(lines.size(), 201u);
+  for (std::size_t row = 1; row < lines.size(); ++row) {
+    const auto fields = Split(lines[row]);
+    meta::Study study;
+    for (std::size_t f = 0; f < 3; ++f) {
+      study[static_cast<std::size_t>(
+          std::array{meta::Field::ti, meta::Field::n1i, meta::Field::n2i}[f])] = Read(fields[f]);
+    }
+    const meta::Result want = meta::Compute(study, meta::Measure::SMD, meta::ConfidenceLevel(95));
+    for (std::size_t o = 0; o < meta::kOutputCount; ++o) {
+      const std::string& text = fields[3 + o];
+      if (!want.values[o]) {
+        EXPECT_EQ(text, "");
+        continue;
+      }
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(Read(text)),
+                std::bit_cast<std::uint64_t>(*want.values[o]))
+          << meta::kOutputNames[o] << " written as " << text;
+    }
+  }
 }
 
 TEST(MetaRows, SignLevelAndMeasureChoice) {
