@@ -1,6 +1,8 @@
 // Conversions, checked arithmetic, truncation and result text.
 #include "numbers.h"
 
+#include "text_numbers.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -39,11 +41,11 @@ bool IsDigit(char c) {
 }
 
 // A strict number text, checked and measured. The digits are kept where they stand in the text;
-// only the separator differs from what from_chars reads.
+// only the separator differs from what ParseDecimal reads.
 struct StrictNumber {
   std::string_view body;  // sign through exponent, surrounding blanks removed
   bool negative = false;
-  bool plain = false;              // body is already in from_chars form (full stop, no '+')
+  bool plain = false;              // body is already in ParseDecimal's form (full stop, no '+')
   std::int64_t lead_exponent = 0;  // decimal exponent of the first nonzero digit
 };
 
@@ -101,8 +103,8 @@ StrictNumber ScanStrict(std::string_view text, DecimalSeparator separator) {
   return n;
 }
 
-// Rounds a checked strict number to the nearest T. The text goes to from_chars as it stands when
-// it already has that form; otherwise a copy with the separator replaced by a full stop.
+// Rounds a checked strict number to the nearest T. The text goes to ParseDecimal as it stands
+// when it already has that form; otherwise a copy with the separator replaced by a full stop.
 template <typename T>
 T ConvertStrict(std::string_view text, DecimalSeparator separator) {
   const StrictNumber n = ScanStrict(text, separator);
@@ -123,14 +125,10 @@ T ConvertStrict(std::string_view text, DecimalSeparator separator) {
     body = rewritten;
   }
   T value{};
-  const auto result = std::from_chars(body.data(), body.data() + body.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // from_chars reports both ends of the range alike; the magnitude tells them apart.
+  if (ParseDecimal(body, value) == Parsed::OutOfRange) {
+    // Both ends of the range are reported alike; the magnitude tells them apart.
     if (n.lead_exponent >= 0) Raise(ErrorKind::Overflow);
     return n.negative ? -T{0} : T{0};
-  }
-  if (result.ec != std::errc() || result.ptr != body.data() + body.size()) {
-    Raise(ErrorKind::TypeMismatch);  // not reached for a text that passed the scan
   }
   return value;
 }
@@ -173,12 +171,11 @@ double ValOf(std::string_view text) {
   if (!has_digits) return 0;
 
   const bool negative = text[begin] == '-';
-  // from_chars takes no '+', so start after one.
+  // ParseDecimal takes no '+', so start after one.
   const std::size_t start = text[begin] == '+' ? sign_end : begin;
   const std::string_view number = text.substr(start, i - start);
   double value = 0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+  if (ParseDecimal(number, value) == Parsed::OutOfRange) {
     if (nonzero_integer) Raise(ErrorKind::Overflow);
     return negative ? -0.0 : 0.0;
   }
@@ -234,12 +231,11 @@ double TruncateTo(double x, int scale) {
 
 std::string DisplayText(double value, DecimalSeparator separator) {
   if (value == 0) return "0";  // also for negative zero
-  char buffer[40];
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   // Scientific with 14 digits after the point is exactly 15 significant digits, correctly rounded.
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  if (!std::isfinite(value)) return std::string(sci);
+  const std::string scientific = Scientific(value, 14);
+  std::string_view sci = scientific;
 
   const bool negative = sci[0] == '-';
   if (negative) sci.remove_prefix(1);
