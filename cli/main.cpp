@@ -3,13 +3,19 @@
 #include <charconv>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "meta_table.h"
 #include "requests.h"
+#ifndef QUORVANE_NO_META
+#include "meta_table.h"
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -72,11 +78,36 @@ int UsageError(const std::string& reason) {
   return 2;
 }
 
+#ifdef __EMSCRIPTEN__
+// Under Node.js the C library knows no locales; ICU (Intl) gives the separator of the locale
+// that LC_ALL, LC_NUMERIC or LANG names, as glibc would.
+EM_JS(void, NodeLocaleSeparator, (char* out, int size), {
+  const env = process.env;
+  const name = env.LC_ALL || env.LC_NUMERIC || env.LANG || "C";
+  const tag = name.split(".")[0].replace("_", "-");
+  let separator = ".";
+  if (tag !== "C" && tag !== "POSIX") {
+    try {
+      const part = new Intl.NumberFormat(tag).formatToParts(1.5).find(p => p.type === "decimal");
+      if (part) separator = part.value;
+    } catch (e) {
+    }
+  }
+  stringToUTF8(separator, out, size);
+});
+#endif
+
 // The decimal separator of the environment's numeric locale; the full stop under C or when the
 // named locale is not installed.
 DecimalSeparator SeparatorFromEnvironment() {
+#ifdef __EMSCRIPTEN__
+  char separator[16] = {};
+  NodeLocaleSeparator(separator, sizeof separator);
+  return DecimalSeparator{separator};
+#else
   if (!std::setlocale(LC_NUMERIC, "")) return DecimalSeparator{};
   return DecimalSeparator{std::localeconv()->decimal_point};
+#endif
 }
 
 int RunOne(const std::vector<std::string_view>& args, DecimalSeparator separator) {
@@ -148,6 +179,7 @@ int RunBatch(std::FILE* in, DecimalSeparator separator) {
   return any_invalid ? 1 : 0;
 }
 
+#ifndef QUORVANE_NO_META
 // Streams a table of studies from `in` to standard output, as RunBatch streams records.
 int RunMeta(std::FILE* in, const cli::MetaOptions& options) {
   constexpr std::size_t kChunk = 1 << 16;
@@ -233,6 +265,7 @@ int Meta(const std::vector<std::string_view>& args) {
   if (in != stdin) std::fclose(in);
   return status;
 }
+#endif
 
 }  // namespace
 
@@ -248,7 +281,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   // meta reads and writes numbers with a full stop whatever the locale.
+#ifndef QUORVANE_NO_META
   if (args[0] == "meta") return Meta(args);
+#endif
   const DecimalSeparator separator = SeparatorFromEnvironment();
   if (args[0] != "batch") return RunOne(args, separator);
 

@@ -53,9 +53,9 @@ int Contrast(const char* file) {
   const auto px = [zoom](int twips) { return static_cast<int>(std::lround(twips * zoom / 15.0)); };
   double lowest = 21;
   int failed = 0;
-  for (const quorvane::ui::ControlSpec& c : quorvane::ui::kControls) {
+  for (const quorvane::form::ControlSpec& c : quorvane::form::kControls) {
     const QRect box(left + px(c.left), top + px(c.top), px(c.width), px(c.height));
-    if (c.kind == quorvane::ui::ControlKind::Button) {
+    if (c.kind == quorvane::form::ControlKind::Button) {
       // The buttons follow the desktop: their face shows whether its dark theme is in force.
       const QColor face = quorvane::test::MeasureTextContrast(image, box).background;
       std::printf("%-8s face %s, luminance %.3f\n", c.name, qPrintable(face.name()),

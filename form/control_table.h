@@ -1,10 +1,11 @@
 // The 43 controls of Form1 as one constant table: name, kind, caption, place and size in twips,
-// tab index, back colour, font, and what a screen reader says of it. One loop makes the widgets.
+// tab index, back colour, font, and what a screen reader says of it. Data only, no toolkit: the
+// Qt window and the web page each make their controls from it with one loop.
 #pragma once
 
 #include <array>
 
-namespace quorvane::ui {
+namespace quorvane::form {
 
 enum class ControlKind { Label, TextBox, Button, Picture };
 
@@ -107,4 +108,4 @@ inline constexpr std::array<CriticalValue, 5> kCriticalValues = {
 inline constexpr const char* kFormCaption = "Quorvane ";
 inline constexpr int kFormLeft = 276, kFormTop = 3900, kFormWidth = 11520, kFormHeight = 5868;
 
-}  // namespace quorvane::ui
+}  // namespace quorvane::form

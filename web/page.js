@@ -1,0 +1,180 @@
+// The Quorvane window as a web page: the controls come from the layout that the WebAssembly core
+// carries (the same control and wiring tables as the desktop window), and every click runs the
+// core's calculation. No arithmetic here: this file only places, wires and shows.
+"use strict";
+
+(async () => {
+  const core = await QuorvaneCore({wasmBinary: QUORVANE_WASM()});
+  const layout = JSON.parse(core.UTF8ToString(core._quorvane_layout()));
+  const click = core.cwrap("quorvane_click", "string", ["number", "string", "string"]);
+  const BASE_WIDTH = Math.round(layout.width / 15), BASE_HEIGHT = Math.round(layout.height / 15);
+  const form = document.getElementById("Form1");
+  const status = document.getElementById("status");
+  document.title = layout.caption;
+
+  // The decimal separator of the browser's language, as the desktop window takes the locale's.
+  const separator =
+      new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === "decimal")
+          ?.value || ".";
+
+  const controls = new Map();  // name -> {spec, element}
+  const focusOrder = layout.controls.filter(c => c.tab >= 0).sort((a, b) => a.tab - b.tab);
+  const others = layout.controls.filter(c => c.tab < 0);
+  // Made in focus order, so that Tab follows the table's reading order without tabindex values.
+  for (const c of [...focusOrder, ...others]) {
+    let element;
+    if (c.kind === "box") {
+      element = document.createElement("input");
+      element.type = "text";
+      element.value = c.caption;
+      element.spellcheck = false;
+      element.autocomplete = "off";
+      element.setAttribute("aria-label", c.accessible);
+    } else if (c.kind === "button") {
+      element = document.createElement("button");
+      element.type = "button";
+      element.setAttribute("aria-label", c.accessible);
+    } else if (c.kind === "picture") {
+      element = document.createElement("canvas");
+      element.width = 305;
+      element.height = 296;
+      element.setAttribute("role", "img");
+      element.setAttribute("aria-label", c.accessible + ": " + criticalValueLines().join("; "));
+    } else if (c.accessible) {  // an output: its text is the result, announced when it changes
+      element = document.createElement("output");
+      element.setAttribute("aria-description", c.accessible);
+    } else {
+      element = document.createElement("div");
+      element.textContent = c.caption;
+    }
+    element.id = c.name;
+    element.className = c.kind + (c.accessible && c.kind === "label" ? " result" : "");
+    if (c.back && c.kind === "label") element.style.background = c.back;
+    form.appendChild(element);
+    controls.set(c.name, {spec: c, element});
+  }
+
+  function criticalValueLines() {
+    const local = t => t.replace(".", separator);
+    return layout.criticalValues.map(([p, v]) => local(p) + " = " + local(v));
+  }
+
+  // The picture: five lines of large bold type on the window's orange, stretched to its box.
+  async function drawPicture() {
+    await document.fonts.load("bold 40px 'Liberation Sans'");
+    const canvas = controls.get("Image1").element;
+    const g = canvas.getContext("2d");
+    g.fillStyle = "#ff8000";
+    g.fillRect(0, 0, canvas.width, canvas.height);
+    g.fillStyle = "#000000";
+    g.textBaseline = "middle";
+    const lines = criticalValueLines();
+    const lineHeight = Math.floor(canvas.height / lines.length);
+    let size = 40;
+    g.font = `bold ${size}px 'Liberation Sans'`;
+    while (size > 10 && Math.max(...lines.map(l => g.measureText(l).width)) > canvas.width - 12) {
+      g.font = `bold ${--size}px 'Liberation Sans'`;
+    }
+    lines.forEach((line, i) => g.fillText(line, 12, i * lineHeight + lineHeight / 2));
+  }
+
+  // A button caption wider than its button breaks at its blanks, runs of blanks kept inside a
+  // line, as the desktop window breaks it.
+  const measure = document.createElement("canvas").getContext("2d");
+  function wrappedCaption(caption, font, width) {
+    measure.font = font;
+    if (measure.measureText(caption).width <= width) return caption;
+    const lines = [];
+    let line = "";
+    for (const piece of caption.match(/ *[^ ]+/g) || []) {
+      if (line && measure.measureText(line + piece).width > width) {
+        lines.push(line);
+        line = piece.trim();
+      } else {
+        line += line ? piece : piece.trim();
+      }
+    }
+    lines.push(line);
+    return lines.join("\n");
+  }
+
+  // A text that does not fit its box at the layout's size is shown smaller rather than cut; a
+  // result that would become illegible on one line wraps anywhere instead, as in the window.
+  function fit(element, nominal, result) {
+    const overflows = () =>
+        element.scrollWidth > element.clientWidth + 0.5 ||
+        element.scrollHeight > element.clientHeight + 0.5;
+    const shrink = floor => {
+      let size = nominal;
+      element.style.fontSize = size + "px";
+      while (overflows() && size > floor) element.style.fontSize = (size *= 0.96) + "px";
+      return size;
+    };
+    if (!result) return shrink(nominal * 0.1);
+    element.classList.remove("wrapped");
+    if (shrink(nominal * 0.65) >= nominal * 0.65 && !overflows()) return;
+    element.classList.add("wrapped");
+    shrink(nominal * 0.1);
+  }
+
+  let zoom = 1;
+  function layOut() {
+    zoom = Math.max(0.75, Math.min(innerWidth / BASE_WIDTH, innerHeight / BASE_HEIGHT));
+    form.style.width = BASE_WIDTH * zoom + "px";
+    form.style.height = BASE_HEIGHT * zoom + "px";
+    for (const {spec: c, element} of controls.values()) {
+      const px = twips => Math.round(twips * zoom / 15);
+      Object.assign(element.style, {
+        left: px(c.left) + "px", top: px(c.top) + "px",
+        width: px(c.width) + "px", height: px(c.height) + "px"});
+      if (c.kind === "picture") continue;
+      // Points at 96 dots per inch; the caveat uses the old default of 8 points, regular.
+      const nominal = (c.points > 0 ? c.points : 8) * 96 / 72 * zoom;
+      element.style.fontWeight = c.bold ? "bold" : "normal";
+      element.style.fontSize = nominal + "px";
+      if (c.kind === "button") {
+        const font = `bold ${nominal}px 'Liberation Sans'`;
+        element.textContent = wrappedCaption(c.caption, font, px(c.width) - 12 * zoom);
+      }
+      if (c.kind === "label") fit(element, nominal, Boolean(c.accessible));
+    }
+  }
+
+  function show(name, text) {
+    const {spec, element} = controls.get(name);
+    element.value = text ?? "";  // no d (more than one df): the old d must not stay beside r
+    fit(element, (spec.points * 96 / 72) * zoom, true);
+  }
+
+  const dialog = document.getElementById("error");
+  function presentError(error, button) {
+    document.getElementById("error-text").textContent =
+        `Run-time error '${error.number}':\n\n${error.description}`;
+    dialog.returnFocus = button;
+    dialog.showModal();
+  }
+  dialog.addEventListener("close", () => dialog.returnFocus?.focus());
+  document.getElementById("error-ok").addEventListener("click", () => dialog.close());
+
+  layout.wiring.forEach((wire, index) => {
+    const button = controls.get(wire.button).element;
+    button.addEventListener("click", () => {
+      const inputs = wire.inputs.map(name => controls.get(name).element.value).join("\u001f");
+      const result = JSON.parse(click(index, inputs, separator));
+      for (const [name, text] of result.outputs) show(name, text);
+      if (result.error) presentError(result.error, button);
+    });
+    // Enter presses nothing, as in the window: no button is the default one.
+    button.addEventListener("keydown", e => {
+      if (e.key === "Enter") e.preventDefault();
+    });
+  });
+
+  addEventListener("resize", layOut);
+  await document.fonts.load("bold 14px 'Liberation Sans'");
+  await document.fonts.load("11px 'Liberation Sans'");
+  layOut();
+  await drawPicture();
+  controls.get("Text1").element.focus();
+  status.dataset.ready = "true";
+})();
