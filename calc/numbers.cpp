@@ -1,13 +1,13 @@
 // Conversions, checked arithmetic, truncation and result text.
 #include "numbers.h"
 
-#include "text_numbers.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
+
+#include "text_numbers.h"
 
 namespace quorvane {
 

@@ -16,8 +16,12 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 // Its strtof and strtod round the decimal text straight to the type, never through another.
-float CParse(const char* text, char** end, float*) { return std::strtof(text, end); }
-double CParse(const char* text, char** end, double*) { return std::strtod(text, end); }
+float CParse(const char* text, char** end, float*) {
+  return std::strtof(text, end);
+}
+double CParse(const char* text, char** end, double*) {
+  return std::strtod(text, end);
+}
 
 template <typename T>
 Parsed Parse(std::string_view text, T& value) {

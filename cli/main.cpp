@@ -86,9 +86,9 @@ EM_JS(void, NodeLocaleSeparator, (char* out, int size), {
   const name = env.LC_ALL || env.LC_NUMERIC || env.LANG || "C";
   const tag = name.split(".")[0].replace("_", "-");
   let separator = ".";
-  if (tag !== "C" && tag !== "POSIX") {
+  if (tag != = "C" && tag != = "POSIX") {
     try {
-      const part = new Intl.NumberFormat(tag).formatToParts(1.5).find(p => p.type === "decimal");
+      const part = new Intl.NumberFormat(tag).formatToParts(1.5).find(p = > p.type == = "decimal");
       if (part) separator = part.value;
     } catch (e) {
     }

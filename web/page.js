@@ -119,7 +119,8 @@
 
   let zoom = 1;
   function layOut() {
-    zoom = Math.max(0.75, Math.min(innerWidth / BASE_WIDTH, innerHeight / BASE_HEIGHT));
+    // Never below the layout's own size, as the desktop window: a phone scrolls (or pinches).
+    zoom = Math.max(1, Math.min(innerWidth / BASE_WIDTH, innerHeight / BASE_HEIGHT));
     form.style.width = BASE_WIDTH * zoom + "px";
     form.style.height = BASE_HEIGHT * zoom + "px";
     for (const {spec: c, element} of controls.values()) {
