@@ -4,18 +4,21 @@
 "use strict";
 
 (async () => {
-  const core = await QuorvaneCore({wasmBinary: QUORVANE_WASM()});
+  // The WebAssembly compiles off the main thread meanwhile.
+  const coreLoading = QuorvaneCore({wasmBinary: QUORVANE_WASM()});
+
+  // The decimal separator of the browser's language, as the desktop window takes the locale's.
+  const separator =
+      new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === "decimal")
+          ?.value || ".";
+
+  const core = await coreLoading;
   const layout = JSON.parse(core.UTF8ToString(core._quorvane_layout()));
   const click = core.cwrap("quorvane_click", "string", ["number", "string", "string"]);
   const BASE_WIDTH = Math.round(layout.width / 15), BASE_HEIGHT = Math.round(layout.height / 15);
   const form = document.getElementById("Form1");
   const status = document.getElementById("status");
   document.title = layout.caption;
-
-  // The decimal separator of the browser's language, as the desktop window takes the locale's.
-  const separator =
-      new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === "decimal")
-          ?.value || ".";
 
   const controls = new Map();  // name -> {spec, element}
   const focusOrder = layout.controls.filter(c => c.tab >= 0).sort((a, b) => a.tab - b.tab);
@@ -33,6 +36,7 @@
     } else if (c.kind === "button") {
       element = document.createElement("button");
       element.type = "button";
+      element.textContent = c.caption;
       element.setAttribute("aria-label", c.accessible);
     } else if (c.kind === "picture") {
       element = document.createElement("canvas");
@@ -60,8 +64,7 @@
   }
 
   // The picture: five lines of large bold type on the window's orange, stretched to its box.
-  async function drawPicture() {
-    await document.fonts.load("bold 40px 'Liberation Sans'");
+  function drawPicture() {
     const canvas = controls.get("Image1").element;
     const g = canvas.getContext("2d");
     g.fillStyle = "#ff8000";
@@ -118,6 +121,7 @@
   }
 
   let zoom = 1;
+  let fitting = false;  // until the faces have arrived, measuring would measure a stand-in
   function layOut() {
     // Never below the layout's own size, as the desktop window: a phone scrolls (or pinches).
     zoom = Math.max(1, Math.min(innerWidth / BASE_WIDTH, innerHeight / BASE_HEIGHT));
@@ -133,18 +137,18 @@
       const nominal = (c.points > 0 ? c.points : 8) * 96 / 72 * zoom;
       element.style.fontWeight = c.bold ? "bold" : "normal";
       element.style.fontSize = nominal + "px";
-      if (c.kind === "button") {
+      if (c.kind === "button" && fitting) {
         const font = `bold ${nominal}px 'Liberation Sans'`;
         element.textContent = wrappedCaption(c.caption, font, px(c.width) - 12 * zoom);
       }
-      if (c.kind === "label") fit(element, nominal, Boolean(c.accessible));
+      if (c.kind === "label" && fitting) fit(element, nominal, Boolean(c.accessible));
     }
   }
 
   function show(name, text) {
     const {spec, element} = controls.get(name);
     element.value = text ?? "";  // no d (more than one df): the old d must not stay beside r
-    fit(element, (spec.points * 96 / 72) * zoom, true);
+    if (fitting) fit(element, (spec.points * 96 / 72) * zoom, true);
   }
 
   const dialog = document.getElementById("error");
@@ -172,10 +176,17 @@
   });
 
   addEventListener("resize", layOut);
-  await document.fonts.load("bold 14px 'Liberation Sans'");
-  await document.fonts.load("11px 'Liberation Sans'");
+  // The buttons work from here on; the faces, inlined, arrive a little later and the layout is
+  // fitted again to them.
+  const faces = Promise.all(["bold 14px 'Liberation Sans'", "14px 'Liberation Sans'"].map(
+      font => document.fonts.load(font)));
   layOut();
-  await drawPicture();
   controls.get("Text1").element.focus();
   status.dataset.ready = "true";
+  performance.mark("ready");
+  await faces;
+  fitting = true;
+  layOut();
+  drawPicture();
+  status.dataset.drawn = "true";
 })();

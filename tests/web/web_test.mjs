@@ -1,8 +1,9 @@
 // quorvane.html in Debian's Chromium, driven as a user drives it: one table of flows, each in a
 // fresh page, each with the viewport, colour scheme and language it names.
 // Usage: node web_test.mjs PATH/TO/quorvane.html
-import puppeteer from "puppeteer-core";
 import {pathToFileURL} from "node:url";
+
+import {launch} from "./browser.mjs";
 
 const pageUrl = pathToFileURL(process.argv[2]).href;
 
@@ -159,12 +160,7 @@ function expect(got, want) {
   }
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+const browser = await launch();
 measurer = await browser.newPage();
 let failed = 0;
 for (const flow of flows) {
@@ -191,7 +187,7 @@ for (const flow of flows) {
   await page.setViewport({width, height});
   try {
     await page.goto(pageUrl);
-    await page.waitForSelector("#status[data-ready=true]", {timeout: 15000});
+    await page.waitForSelector("#status[data-drawn=true]", {timeout: 15000});
     await flow.run(page);
     // Nothing left the page and nothing was stored.
     expect(leaks, []);
