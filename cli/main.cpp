@@ -81,20 +81,22 @@ int UsageError(const std::string& reason) {
 #ifdef __EMSCRIPTEN__
 // Under Node.js the C library knows no locales; ICU (Intl) gives the separator of the locale
 // that LC_ALL, LC_NUMERIC or LANG names, as glibc would.
+// clang-format off
 EM_JS(void, NodeLocaleSeparator, (char* out, int size), {
   const env = process.env;
   const name = env.LC_ALL || env.LC_NUMERIC || env.LANG || "C";
   const tag = name.split(".")[0].replace("_", "-");
   let separator = ".";
-  if (tag != = "C" && tag != = "POSIX") {
+  if (tag !== "C" && tag !== "POSIX") {
     try {
-      const part = new Intl.NumberFormat(tag).formatToParts(1.5).find(p = > p.type == = "decimal");
+      const part = new Intl.NumberFormat(tag).formatToParts(1.5).find(p => p.type === "decimal");
       if (part) separator = part.value;
     } catch (e) {
     }
   }
   stringToUTF8(separator, out, size);
 });
+// clang-format on
 #endif
 
 // The decimal separator of the environment's numeric locale; the full stop under C or when the
