@@ -74,9 +74,9 @@
     const lines = criticalValueLines();
     const lineHeight = Math.floor(canvas.height / lines.length);
     let size = 40;
-    g.font = `bold ${size}px 'Liberation Sans'`;
+    g.font = `bold ${size}px 'Quorvane Sans'`;
     while (size > 10 && Math.max(...lines.map(l => g.measureText(l).width)) > canvas.width - 12) {
-      g.font = `bold ${--size}px 'Liberation Sans'`;
+      g.font = `bold ${--size}px 'Quorvane Sans'`;
     }
     lines.forEach((line, i) => g.fillText(line, 12, i * lineHeight + lineHeight / 2));
   }
@@ -138,7 +138,7 @@
       element.style.fontWeight = c.bold ? "bold" : "normal";
       element.style.fontSize = nominal + "px";
       if (c.kind === "button" && fitting) {
-        const font = `bold ${nominal}px 'Liberation Sans'`;
+        const font = `bold ${nominal}px 'Quorvane Sans'`;
         element.textContent = wrappedCaption(c.caption, font, px(c.width) - 12 * zoom);
       }
       if (c.kind === "label" && fitting) fit(element, nominal, Boolean(c.accessible));
@@ -178,7 +178,7 @@
   addEventListener("resize", layOut);
   // The buttons work from here on; the faces, inlined, arrive a little later and the layout is
   // fitted again to them.
-  const faces = Promise.all(["bold 14px 'Liberation Sans'", "14px 'Liberation Sans'"].map(
+  const faces = Promise.all(["bold 14px 'Quorvane Sans'", "14px 'Quorvane Sans'"].map(
       font => document.fonts.load(font)));
   layOut();
   controls.get("Text1").element.focus();

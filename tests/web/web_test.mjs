@@ -147,6 +147,12 @@ const flows = [
     }).map(e => e.id));
     expect(small, []);
   }},
+  {name: "the inlined face is the one shown", async run(page) {
+    expect(await page.evaluate(() => ["bold 14px 'Quorvane Sans'", "14px 'Quorvane Sans'"].map(
+        f => document.fonts.check(f))), [true, true]);
+    expect(await page.$eval("#Label1", e => getComputedStyle(e).fontFamily.split(",")[0]),
+           '"Quorvane Sans"');
+  }},
   {name: "results are live regions with their value", async run(page) {
     expect(await page.$$eval("output", all => all.length), 7);
     expect(await page.$eval("#Label22", e => e.getAttribute("aria-description")),
