@@ -1,7 +1,7 @@
 // The web page in headless Chromium, side by side in one run (medians of N alternating loads):
 // its size; the time from navigation until the first calculation can run, against the same page
-// with its WebAssembly and core script taken out (which can only lay out the page); and the time
-// from a click to its result shown (the click handled and the next frame painted).
+// without its WebAssembly (a stand-in hands the page its layout and computes nothing); and the
+// time from a click to its result shown (the click handled, and the next frame painted).
 // Usage: node bench/web_bench.mjs build/web/quorvane.html [ROUNDS]
 import {readFileSync, writeFileSync, mkdtempSync} from "node:fs";
 import {tmpdir} from "node:os";
@@ -13,16 +13,31 @@ import {launch} from "../tests/web/browser.mjs";
 const file = process.argv[2];
 const rounds = Number(process.argv[3] || 21);
 const html = readFileSync(file, "utf8");
-// The baseline: the same document, fonts and styles, without the core and its WebAssembly (and
-// so without its controls, which the core's tables make).
-const bare = html.replace(/<script>[\s\S]*?<\/script>\s*<script>\s*function QUORVANE_WASM[\s\S]*?<\/script>\s*<script>[\s\S]*?<\/script>/,
-                          "<script>document.getElementById('status').dataset.ready='true';" +
-                          "performance.mark('ready')</script>");
-const bareFile = join(mkdtempSync(join(tmpdir(), "quorvane-")), "bare.html");
-writeFileSync(bareFile, bare);
-
 const median = v => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const browser = await launch();
+
+// The baseline: the same page, script, faces and styles, with the core and its WebAssembly
+// replaced by a stand-in that hands over the same layout, as plain data, and computes nothing.
+const probe = await browser.newPage();
+await probe.goto(pathToFileURL(file).href);
+const layoutJson = await probe.evaluate(async () => {
+  const core = await QuorvaneCore({wasmBinary: QUORVANE_WASM()});
+  return core.UTF8ToString(core._quorvane_layout());
+});
+await probe.close();
+const standIn = `<script>function QUORVANE_WASM() { return null; }
+async function QuorvaneCore() {
+  const layout = ${JSON.stringify(layoutJson)};
+  return {UTF8ToString: text => text, _quorvane_layout: () => layout,
+          cwrap: () => () => '{"outputs":[],"error":null}'};
+}</script>`;
+const bare = html.replace(
+    /<script>[\s\S]*?<\/script>\s*<script>\s*function QUORVANE_WASM[\s\S]*?<\/script>/,
+    () => standIn);
+if (bare === html) throw new Error("the page's core scripts were not found");
+const bareFile = join(mkdtempSync(join(tmpdir(), "quorvane-")), "without-webassembly.html");
+writeFileSync(bareFile, bare);
+
 async function load(path) {
   const page = await browser.newPage();
   await page.setViewport({width: 800, height: 420});
@@ -58,8 +73,8 @@ for (let i = 0; i < rounds; ++i) {
 await browser.close();
 const size = readFileSync(file).length;
 console.log(`quorvane.html: ${size} bytes (${(size / 1024).toFixed(0)} KiB), medians of ${rounds} loads:`);
-console.log(`  first calculation can run after ${median(ready).toFixed(1)} ms; the page without ` +
-            `its WebAssembly is ready after ${median(bareReady).toFixed(1)} ms; ratio ` +
+console.log(`  first calculation can run after ${median(ready).toFixed(1)} ms; the same page ` +
+            `without its WebAssembly is ready after ${median(bareReady).toFixed(1)} ms; ratio ` +
             `${(median(ready) / median(bareReady)).toFixed(2)}`);
 console.log(`  click to result: handled (core and labels) in ${median(handled).toFixed(2)} ms, ` +
             `painted with the next frame after ${median(clicks).toFixed(2)} ms (a frame: 16.7 ms)`);

@@ -8,7 +8,10 @@
   const coreLoading = QuorvaneCore({wasmBinary: QUORVANE_WASM()});
 
   // The decimal separator of the browser's language, as the desktop window takes the locale's.
-  const separator =
+  // Asked of Intl when first needed: its first use costs a browser tens of milliseconds, which
+  // the page spends after it is ready, not before.
+  let separatorOfLanguage;
+  const separator = () => separatorOfLanguage ??=
       new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === "decimal")
           ?.value || ".";
 
@@ -43,7 +46,7 @@
       element.width = 305;
       element.height = 296;
       element.setAttribute("role", "img");
-      element.setAttribute("aria-label", c.accessible + ": " + criticalValueLines().join("; "));
+      element.setAttribute("aria-label", c.accessible);  // its values follow with the drawing
     } else if (c.accessible) {  // an output: its text is the result, announced when it changes
       element = document.createElement("output");
       element.setAttribute("aria-description", c.accessible);
@@ -59,7 +62,7 @@
   }
 
   function criticalValueLines() {
-    const local = t => t.replace(".", separator);
+    const local = t => t.replace(".", separator());
     return layout.criticalValues.map(([p, v]) => local(p) + " = " + local(v));
   }
 
@@ -72,6 +75,7 @@
     g.fillStyle = "#000000";
     g.textBaseline = "middle";
     const lines = criticalValueLines();
+    canvas.setAttribute("aria-label", canvas.getAttribute("aria-label") + ": " + lines.join("; "));
     const lineHeight = Math.floor(canvas.height / lines.length);
     let size = 40;
     g.font = `bold ${size}px 'Quorvane Sans'`;
@@ -165,7 +169,7 @@
     const button = controls.get(wire.button).element;
     button.addEventListener("click", () => {
       const inputs = wire.inputs.map(name => controls.get(name).element.value).join("\u001f");
-      const result = JSON.parse(click(index, inputs, separator));
+      const result = JSON.parse(click(index, inputs, separator()));
       for (const [name, text] of result.outputs) show(name, text);
       if (result.error) presentError(result.error, button);
     });
