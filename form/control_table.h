@@ -11,6 +11,30 @@ enum class ControlKind { Label, TextBox, Button, Picture };
 
 enum class Back { NoBack, Green, Yellow, Teal, Lavender, WhiteField };
 
+struct Rgb {
+  int r, g, b;
+};
+// The orange of the window, shown between the panels and behind the picture.
+inline constexpr Rgb kOrange{255, 128, 0};
+// The colour behind a control; NoBack shows the window's orange.
+constexpr Rgb ColourOf(Back back) {
+  switch (back) {
+    case Back::Green:
+      return {0, 255, 0};
+    case Back::Yellow:
+      return {255, 255, 0};
+    case Back::Teal:
+      return {0, 192, 192};
+    case Back::Lavender:
+      return {192, 192, 255};
+    case Back::WhiteField:
+      return {255, 255, 255};
+    case Back::NoBack:
+      break;
+  }
+  return kOrange;
+}
+
 struct FontSpec {
   double points;  // 0: the window's default font
   bool bold;

@@ -30,7 +30,7 @@ namespace quorvane::ui {
 
 namespace {
 
-const QColor kOrange{255, 128, 0};
+const QColor kWindowOrange{kOrange.r, kOrange.g, kOrange.b};
 // The layout's colours are fixed, so it brings its own text colours too: under a dark desktop
 // theme the panels stay bright and their text must stay dark.
 const QColor kText{0, 0, 0};
@@ -46,21 +46,8 @@ int Pixels(int twips, double zoom) {
 }
 
 QColor BackColour(Back back) {
-  switch (back) {
-    case Back::Green:
-      return QColor(0, 255, 0);
-    case Back::Yellow:
-      return QColor(255, 255, 0);
-    case Back::Teal:
-      return QColor(0, 192, 192);
-    case Back::Lavender:
-      return QColor(192, 192, 255);
-    case Back::WhiteField:
-      return QColor(255, 255, 255);
-    case Back::NoBack:
-      break;
-  }
-  return kOrange;
+  const Rgb c = ColourOf(back);
+  return QColor(c.r, c.g, c.b);
 }
 
 // The one place where fonts are chosen: an Arial-metric sans in place of "MS Sans Serif".
@@ -85,7 +72,7 @@ QString Localised(const char* number, const QString& decimal_point) {
 
 QPixmap CriticalValuesPicture(const QString& decimal_point) {
   QPixmap picture(305, 296);
-  picture.fill(kOrange);
+  picture.fill(kWindowOrange);
   QPainter painter(&picture);
   QStringList lines;
   for (const CriticalValue& v : kCriticalValues) {
@@ -402,7 +389,7 @@ std::unique_ptr<QWidget> CreateForm1(ErrorPresenter present_error) {
   form->setFont(ControlFont(kWindowFont, 1));
   // Only the orange: the buttons and the message box follow the desktop.
   QPalette palette = form->palette();
-  palette.setColor(QPalette::Window, kOrange);
+  palette.setColor(QPalette::Window, kWindowOrange);
   form->setPalette(palette);
   form->setAutoFillBackground(true);
   form->setMinimumSize(kLayoutSize);

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -57,22 +58,13 @@ const char* KindName(ControlKind kind) {
   return "";
 }
 
-const char* BackName(Back back) {
-  switch (back) {
-    case Back::Green:
-      return "#00ff00";
-    case Back::Yellow:
-      return "#ffff00";
-    case Back::Teal:
-      return "#00c0c0";
-    case Back::Lavender:
-      return "#c0c0ff";
-    case Back::WhiteField:
-      return "#ffffff";
-    case Back::NoBack:
-      break;
-  }
-  return nullptr;
+// "#rrggbb", or null for a control with no colour of its own (buttons, the picture).
+std::string BackName(Back back) {
+  if (back == Back::NoBack) return {};
+  const Rgb c = ColourOf(back);
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  return text;
 }
 
 std::string Layout() {
@@ -91,7 +83,8 @@ std::string Layout() {
     out += ",\"left\":" + std::to_string(c.left) + ",\"top\":" + std::to_string(c.top) +
            ",\"width\":" + std::to_string(c.width) + ",\"height\":" + std::to_string(c.height) +
            ",\"tab\":" + std::to_string(c.tab_index) + ",\"back\":";
-    Json(out, BackName(c.back));
+    const std::string back = BackName(c.back);
+    Json(out, back.empty() ? nullptr : back.c_str());
     out += ",\"points\":" + std::to_string(c.font.points) +
            ",\"bold\":" + (c.font.bold ? std::string("true") : std::string("false")) +
            ",\"accessible\":";
