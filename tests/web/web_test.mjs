@@ -153,8 +153,15 @@ const flows = [
     expect(await page.$eval("#Label1", e => getComputedStyle(e).fontFamily.split(",")[0]),
            '"Quorvane Sans"');
   }},
-  {name: "results are live regions with their value", async run(page) {
+  {name: "results are live regions with their value, selectable whole", async run(page) {
     expect(await page.$$eval("output", all => all.length), 7);
+    await typeInto(page, "Text6", "10");
+    await typeInto(page, "Text7", "40");
+    await page.click("#Command7");
+    const label = await page.$("#Label22");
+    const box = await label.boundingBox();
+    await page.mouse.click(box.x + 2, box.y + box.height / 2, {clickCount: 2});
+    expect(await page.evaluate(() => getSelection().toString()), "0.4472");
     expect(await page.$eval("#Label22", e => e.getAttribute("aria-description")),
            "r, from chi-square and N");
   }},
