@@ -76,7 +76,7 @@ bool MetaTable::Feed(std::string_view piece, std::string& out) {
     // Nothing is parsed before the header's line end: its byte order mark and its separator
     // decide how the whole table is read, however the input arrives in pieces.
     header_line_.append(piece);
-    if (header_line_.find('\n') == std::string::npos) return true;
+    if (header_line_.find_first_of("\r\n") == std::string::npos) return true;
     return Start(out);
   }
   return Parse(piece, out);
@@ -86,7 +86,7 @@ bool MetaTable::Start(std::string& out) {
   started_ = true;
   std::string_view text = header_line_;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte order mark
-  const std::string_view first_line = text.substr(0, text.find('\n'));
+  const std::string_view first_line = text.substr(0, text.find_first_of("\r\n"));
   delimiter_ = options_.decimal_comma                            ? ';'
                : first_line.find('\t') != std::string_view::npos ? '\t'
                                                                  : ',';

@@ -1,7 +1,7 @@
 // A monkey at the window: random focus changes, nasty texts typed and pasted, random buttons
 // clicked, under two locales, from a fixed seed. After every click the window must be alive, no
 // input changed, only the clicked button's labels changed, and every label readable as a number
-// or left as it was.
+// or left as it was, and shown whole in its label.
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "form1.h"
+#include "result_label.h"
 
 using namespace quorvane;
 using namespace quorvane::ui;
@@ -148,6 +149,13 @@ class MonkeyTest : public QObject {
               std::find(wire->outputs.begin(), wire->outputs.end(), name) != wire->outputs.end(),
               qPrintable(name + " changed on a click of " + button->objectName()));
           if (now.isEmpty() && name == "Label14") continue;  // an F with no d clears the d
+          auto* label = qobject_cast<ResultLabel*>(outputs[i]);
+          const int flags = Qt::AlignLeft | Qt::AlignTop |
+                            (label->Wrapped() ? Qt::TextWrapAnywhere : Qt::TextSingleLine);
+          const QRect needed = QFontMetrics(label->font())
+                                   .boundingRect(QRect(0, 0, label->width(), 10000), flags, now);
+          QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+                   qPrintable(name + " cuts " + now));
           const QByteArray utf8 = now.toUtf8();
           try {
             ToDouble(std::string_view(utf8.constData(), utf8.size()), separator);
