@@ -133,10 +133,42 @@ int RunOne(const std::vector<std::string_view>& args, DecimalSeparator separator
   return 0;
 }
 
-// Streams records from `in` to standard output: a fixed read buffer, a line held only while it
-// is incomplete, and one output buffer flushed as it fills.
+// Batch and meta stream alike: a fixed read buffer, and one output buffer written as it fills.
+constexpr std::size_t kChunk = 1 << 16;
+
+void WriteWhenFull(std::string& out) {
+  if (out.size() >= kChunk) {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    out.clear();
+  }
+}
+
+// Says so on standard error when reading `in` failed (`what`: "the records", "the table").
+bool ReadFailed(std::FILE* in, const char* what) {
+  if (!std::ferror(in)) return false;
+  std::fprintf(stderr, "quorvane-calc: error reading %s: %s\n", what, std::strerror(errno));
+  return true;
+}
+
+bool WriteFailed() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return false;
+  std::fprintf(stderr, "quorvane-calc: error writing the results: %s\n", std::strerror(errno));
+  return true;
+}
+
+// Standard input for "-", else the named file; null (and said so) when it cannot be opened.
+std::FILE* OpenInput(std::string_view name) {
+  if (name == "-") return stdin;
+  const std::string path(name);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) {
+    std::fprintf(stderr, "quorvane-calc: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+  }
+  return in;
+}
+
+// Streams records from `in` to standard output, a line held only while it is incomplete.
 int RunBatch(std::FILE* in, DecimalSeparator separator) {
-  constexpr std::size_t kChunk = 1 << 16;
   std::vector<char> chunk(kChunk);
   std::string carry, out;
   out.reserve(2 * kChunk);
@@ -145,10 +177,7 @@ int RunBatch(std::FILE* in, DecimalSeparator separator) {
   const auto record = [&](std::string_view line) {
     if (!cli::AppendBatchLine(line, separator, out)) any_invalid = true;
     out += '\n';
-    if (out.size() >= kChunk) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
-    }
+    WriteWhenFull(out);
   };
 
   std::size_t got;
@@ -169,22 +198,13 @@ int RunBatch(std::FILE* in, DecimalSeparator separator) {
   }
   if (!carry.empty()) record(carry);  // a last line without its line end
   std::fwrite(out.data(), 1, out.size(), stdout);
-
-  if (std::ferror(in)) {
-    std::fprintf(stderr, "quorvane-calc: error reading the records: %s\n", std::strerror(errno));
-    return 2;
-  }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "quorvane-calc: error writing the results: %s\n", std::strerror(errno));
-    return 2;
-  }
+  if (ReadFailed(in, "the records") || WriteFailed()) return 2;
   return any_invalid ? 1 : 0;
 }
 
 #ifndef QUORVANE_NO_META
 // Streams a table of studies from `in` to standard output, as RunBatch streams records.
 int RunMeta(std::FILE* in, const cli::MetaOptions& options) {
-  constexpr std::size_t kChunk = 1 << 16;
   std::vector<char> chunk(kChunk);
   std::string out;
   out.reserve(2 * kChunk);
@@ -193,36 +213,17 @@ int RunMeta(std::FILE* in, const cli::MetaOptions& options) {
   std::size_t got;
   while (readable && (got = std::fread(chunk.data(), 1, kChunk, in)) > 0) {
     readable = table.Feed(std::string_view(chunk.data(), got), out);
-    if (out.size() >= kChunk) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
-    }
+    WriteWhenFull(out);
   }
   if (readable && !std::ferror(in)) readable = table.Finish(out);
   std::fwrite(out.data(), 1, out.size(), stdout);
-  if (std::ferror(in)) {
-    std::fprintf(stderr, "quorvane-calc: error reading the table: %s\n", std::strerror(errno));
-    return 2;
-  }
+  if (ReadFailed(in, "the table")) return 2;
   if (!readable) {
     std::fprintf(stderr, "quorvane-calc: %s\n", table.Error().c_str());
     return 2;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "quorvane-calc: error writing the results: %s\n", std::strerror(errno));
-    return 2;
-  }
+  if (WriteFailed()) return 2;
   return table.AnyRowFailed() ? 1 : 0;
-}
-
-std::FILE* OpenInput(std::string_view name) {
-  if (name == "-") return stdin;
-  const std::string path(name);
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) {
-    std::fprintf(stderr, "quorvane-calc: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
-  }
-  return in;
 }
 
 int Meta(const std::vector<std::string_view>& args) {
@@ -290,14 +291,9 @@ int main(int argc, char** argv) {
   if (args[0] != "batch") return RunOne(args, separator);
 
   if (args.size() > 2) return UsageError("batch takes at most one file");
-  if (args.size() == 1 || args[1] == "-") return RunBatch(stdin, separator);
-  const std::string path(args[1]);
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) {
-    std::fprintf(stderr, "quorvane-calc: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
-    return 2;
-  }
+  std::FILE* in = OpenInput(args.size() == 1 ? "-" : args[1]);
+  if (!in) return 2;
   const int status = RunBatch(in, separator);
-  std::fclose(in);
+  if (in != stdin) std::fclose(in);
   return status;
 }

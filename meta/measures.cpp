@@ -323,29 +323,14 @@ Pair Chosen(const Effects& e, Measure measure) {
 }  // namespace
 
 std::optional<Measure> MeasureNamed(std::string_view name) {
-  for (Measure m :
-       {Measure::SMD, Measure::SMCC, Measure::COR, Measure::ZCOR, Measure::OR, Measure::PHI}) {
-    if (name == NameOf(m)) return m;
+  for (std::size_t i = 0; i < kMeasureNames.size(); ++i) {
+    if (name == kMeasureNames[i]) return static_cast<Measure>(i);
   }
   return std::nullopt;
 }
 
 const char* NameOf(Measure measure) {
-  switch (measure) {
-    case Measure::SMD:
-      return "SMD";
-    case Measure::SMCC:
-      return "SMCC";
-    case Measure::COR:
-      return "COR";
-    case Measure::ZCOR:
-      return "ZCOR";
-    case Measure::OR:
-      return "OR";
-    case Measure::PHI:
-      return "PHI";
-  }
-  return "";
+  return kMeasureNames[static_cast<std::size_t>(measure)];
 }
 
 Level ConfidenceLevel(double percent) {

@@ -14,6 +14,8 @@ namespace quorvane::meta {
 
 // The measure that yi and vi hold for every row.
 enum class Measure { SMD, SMCC, COR, ZCOR, OR, PHI };
+inline constexpr std::array<const char*, 6> kMeasureNames = {"SMD",  "SMCC", "COR",
+                                                             "ZCOR", "OR",   "PHI"};
 std::optional<Measure> MeasureNamed(std::string_view name);
 const char* NameOf(Measure measure);
 

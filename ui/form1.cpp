@@ -63,9 +63,16 @@ QFont ControlFont(FontSpec spec, double zoom) {
   return font;
 }
 
-// A number of the picture, with the locale's separator in place of the full stop.
-QString Localised(const char* number, const QString& decimal_point) {
-  return QString::fromLatin1(number).replace(QLatin1Char('.'), decimal_point);
+// The picture's lines, "probability = value", with the locale's separator for the full stop.
+QStringList CriticalValueLines(const QString& decimal_point) {
+  const auto local = [&](const char* number) {
+    return QString::fromLatin1(number).replace(QLatin1Char('.'), decimal_point);
+  };
+  QStringList lines;
+  for (const CriticalValue& v : kCriticalValues) {
+    lines << local(v.probability) + " = " + local(v.value);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -74,10 +81,7 @@ QPixmap CriticalValuesPicture(const QString& decimal_point) {
   QPixmap picture(305, 296);
   picture.fill(kWindowOrange);
   QPainter painter(&picture);
-  QStringList lines;
-  for (const CriticalValue& v : kCriticalValues) {
-    lines << Localised(v.probability, decimal_point) + " = " + Localised(v.value, decimal_point);
-  }
+  const QStringList lines = CriticalValueLines(decimal_point);
   const int line_height = picture.height() / static_cast<int>(lines.size());
   const QRect line_box(0, 0, picture.width() - 12, line_height);
   QFont nominal = ControlFont({0, true}, 1);
@@ -254,12 +258,8 @@ QWidget* MakeControl(const ControlSpec& c, QWidget* form, const QString& decimal
       picture->setPixmap(CriticalValuesPicture(decimal_point));
       picture->setScaledContents(true);  // stretched to the box, proportions and all
       picture->setFocusPolicy(Qt::NoFocus);
-      QStringList lines;
-      for (const CriticalValue& v : kCriticalValues) {
-        lines << Localised(v.probability, decimal_point) + " = " +
-                     Localised(v.value, decimal_point);
-      }
-      picture->setAccessibleName(QString::fromUtf8(c.accessible) + ": " + lines.join("; "));
+      picture->setAccessibleName(QString::fromUtf8(c.accessible) + ": " +
+                                 CriticalValueLines(decimal_point).join("; "));
       widget = picture;
       break;
     }
@@ -275,7 +275,7 @@ void LayOutControl(const ControlSpec& c, QWidget* widget, double zoom, QPoint or
                       Pixels(c.width, zoom), Pixels(c.height, zoom));
   if (c.kind == ControlKind::Picture) return;
   const QFont nominal = ControlFont(c.font, zoom);
-  if (auto* result = dynamic_cast<ResultLabel*>(widget)) {
+  if (auto* result = qobject_cast<ResultLabel*>(widget)) {
     result->SetNominalFont(nominal);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     const QString text = label->text();

@@ -26,8 +26,9 @@ void ShowErrorBox(QWidget* form, const CalcError& error);
 // to Text1.
 std::unique_ptr<QWidget> CreateForm1(ErrorPresenter present_error = ShowErrorBox);
 
-// The layout's own size in pixels; the window is never smaller.
-inline constexpr QSize kLayoutSize{768, 391};
+// The layout's own size in pixels (15 twips a pixel, to the nearest): 768 x 391. The window is
+// never smaller.
+inline constexpr QSize kLayoutSize{(kFormWidth * 2 + 15) / 30, (kFormHeight * 2 + 15) / 30};
 
 // The zoom of Ctrl++ and Ctrl+-, in steps as a browser takes them.
 inline constexpr std::array<double, 10> kZoomSteps = {1, 1.1, 1.25, 1.5, 1.75, 2, 2.5, 3, 4, 5};

@@ -1,7 +1,6 @@
 // The one click path that serves all seven buttons of the window, as the wiring table says.
 #pragma once
 
-#include <array>
 #include <functional>
 
 #include "numbers.h"

@@ -59,12 +59,26 @@ const char* KindName(ControlKind kind) {
 }
 
 // "#rrggbb", or null for a control with no colour of its own (buttons, the picture).
-std::string BackName(Back back) {
-  if (back == Back::NoBack) return {};
+void JsonBack(std::string& out, Back back) {
+  if (back == Back::NoBack) {
+    out += "null";
+    return;
+  }
   const Rgb c = ColourOf(back);
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-  return text;
+  Json(out, text);
+}
+
+// The control names of a wire's inputs or outputs, up to the first unused place.
+template <std::size_t N>
+void JsonNames(std::string& out, const std::array<const char*, N>& names) {
+  out += '[';
+  for (std::size_t i = 0; i < N && names[i]; ++i) {
+    if (i) out += ',';
+    Json(out, names[i]);
+  }
+  out += ']';
 }
 
 std::string Layout() {
@@ -83,8 +97,7 @@ std::string Layout() {
     out += ",\"left\":" + std::to_string(c.left) + ",\"top\":" + std::to_string(c.top) +
            ",\"width\":" + std::to_string(c.width) + ",\"height\":" + std::to_string(c.height) +
            ",\"tab\":" + std::to_string(c.tab_index) + ",\"back\":";
-    const std::string back = BackName(c.back);
-    Json(out, back.empty() ? nullptr : back.c_str());
+    JsonBack(out, c.back);
     out += ",\"points\":" + std::to_string(c.font.points) +
            ",\"bold\":" + (c.font.bold ? std::string("true") : std::string("false")) +
            ",\"accessible\":";
@@ -96,17 +109,11 @@ std::string Layout() {
     if (&w != kWiring.data()) out += ',';
     out += "{\"button\":";
     Json(out, w.button);
-    out += ",\"inputs\":[";
-    for (std::size_t i = 0; i < w.inputs.size() && w.inputs[i]; ++i) {
-      if (i) out += ',';
-      Json(out, w.inputs[i]);
-    }
-    out += "],\"outputs\":[";
-    for (std::size_t i = 0; i < w.outputs.size() && w.outputs[i]; ++i) {
-      if (i) out += ',';
-      Json(out, w.outputs[i]);
-    }
-    out += "]}";
+    out += ",\"inputs\":";
+    JsonNames(out, w.inputs);
+    out += ",\"outputs\":";
+    JsonNames(out, w.outputs);
+    out += '}';
   }
   out += "],\"criticalValues\":[";
   for (const CriticalValue& v : kCriticalValues) {

@@ -125,6 +125,8 @@
   }
 
   let zoom = 1;
+  // Points at 96 dots per inch, at the zoom; the caveat uses the old default of 8 points.
+  const nominalSize = c => (c.points > 0 ? c.points : 8) * 96 / 72 * zoom;
   let fitting = false;  // until the faces have arrived, measuring would measure a stand-in
   function layOut() {
     // Never below the layout's own size, as the desktop window: a phone scrolls (or pinches).
@@ -137,8 +139,7 @@
         left: px(c.left) + "px", top: px(c.top) + "px",
         width: px(c.width) + "px", height: px(c.height) + "px"});
       if (c.kind === "picture") continue;
-      // Points at 96 dots per inch; the caveat uses the old default of 8 points, regular.
-      const nominal = (c.points > 0 ? c.points : 8) * 96 / 72 * zoom;
+      const nominal = nominalSize(c);
       element.style.fontWeight = c.bold ? "bold" : "normal";
       element.style.fontSize = nominal + "px";
       if (c.kind === "button" && fitting) {
@@ -152,7 +153,7 @@
   function show(name, text) {
     const {spec, element} = controls.get(name);
     element.value = text ?? "";  // no d (more than one df): the old d must not stay beside r
-    if (fitting) fit(element, (spec.points * 96 / 72) * zoom, true);
+    if (fitting) fit(element, nominalSize(spec), true);
   }
 
   const dialog = document.getElementById("error");
