@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -35,6 +36,8 @@ const char* kInputs[] = {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6",
                          "Text7", "Text8", "ul",    "ur",    "ll",    "lr"};
 
 const bool kFallbackFace = qEnvironmentVariableIsSet("QUORVANE_FALLBACK_FACE");
+// The face that stands in for Liberation Sans in the fallback run (Debian's fonts-dejavu-core).
+const char* kStandInFace = "DejaVu Sans";
 
 // The longest texts a result can show: the widest finite Double, a long negative value, a long
 // value with all four decimals.
@@ -84,7 +87,14 @@ class WindowTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { QLocale::setDefault(QLocale::c()); }
+  void initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    // Without a stand-in nothing is drawn at all, and every drawing check would fail for that one
+    // reason: say it once.
+    if (kFallbackFace && !QFontDatabase::families().contains(kStandInFace))
+      QFAIL(qPrintable(QString("the stand-in face %1 is not installed (Debian: fonts-dejavu-core)")
+                           .arg(kStandInFace)));
+  }
 
   void init() {
     errors_.clear();
