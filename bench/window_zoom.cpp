@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "form1.h"
+#include "geometry.h"
 
 namespace {
 

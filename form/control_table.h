@@ -5,17 +5,14 @@
 
 #include <array>
 
+#include "look.h"
+
 namespace quorvane::form {
 
 enum class ControlKind { Label, TextBox, Button, Picture };
 
 enum class Back { NoBack, Green, Yellow, Teal, Lavender, WhiteField };
 
-struct Rgb {
-  int r, g, b;
-};
-// The orange of the window, shown between the panels and behind the picture.
-inline constexpr Rgb kOrange{255, 128, 0};
 // The colour behind a control; NoBack shows the window's orange.
 constexpr Rgb ColourOf(Back back) {
   switch (back) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "calculation.h"
+#include "control_table.h"
 
 namespace quorvane::form {
 
@@ -28,5 +30,28 @@ inline constexpr std::array<Wire, 7> kWiring = {{
   {"Command7", Kind::ChiSquare, Design::BG, ChiSquareDf::MoreThanOne, {"Text6", "Text7"},          {"Label22"}},
 }};
 // clang-format on
+
+// Whether `name` is a control of the table of the given kind.
+constexpr bool IsControl(const char* name, ControlKind kind) {
+  for (const ControlSpec& c : kControls) {
+    if (std::string_view(c.name) == name) return c.kind == kind;
+  }
+  return false;
+}
+
+// Every wire names a button, boxes and labels that the control table holds.
+constexpr bool WiresNameControls() {
+  for (const Wire& w : kWiring) {
+    if (!IsControl(w.button, ControlKind::Button)) return false;
+    for (const char* input : w.inputs) {
+      if (input && !IsControl(input, ControlKind::TextBox)) return false;
+    }
+    for (const char* output : w.outputs) {
+      if (output && !IsControl(output, ControlKind::Label)) return false;
+    }
+  }
+  return true;
+}
+static_assert(WiresNameControls(), "a wire names a control that the control table lacks");
 
 }  // namespace quorvane::form

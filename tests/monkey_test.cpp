@@ -14,8 +14,10 @@
 
 #include "form1.h"
 #include "result_label.h"
+#include "wiring.h"
 
 using namespace quorvane;
+using namespace quorvane::form;
 using namespace quorvane::ui;
 
 class MonkeyTest : public QObject {

@@ -23,9 +23,13 @@
 
 #include "contrast.h"
 #include "form1.h"
+#include "geometry.h"
+#include "picture.h"
 #include "result_label.h"
+#include "wiring.h"
 
 using namespace quorvane;
+using namespace quorvane::form;
 using namespace quorvane::ui;
 
 namespace {

@@ -9,23 +9,12 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "look.h"
+#include "text_fit.h"
+
 namespace quorvane::ui {
 
 namespace {
-
-// Below this share of its nominal size a one-line result is no longer comfortably legible, and
-// wrapping it (in a larger size) reads better than shrinking it further.
-constexpr double kLegibleShare = 0.65;
-
-QFont Scaled(const QFont& nominal, int per_mille) {
-  QFont font = nominal;
-  if (nominal.pointSizeF() > 0) {
-    font.setPointSizeF(nominal.pointSizeF() * per_mille / 1000.0);
-  } else {
-    font.setPixelSize(std::max(1, nominal.pixelSize() * per_mille / 1000));
-  }
-  return font;
-}
 
 // Lays `text` out in lines no wider than `width`, broken anywhere (a number has no blanks to
 // break at), or on one line; returns the size it takes.
@@ -50,21 +39,6 @@ QSizeF LayOutLines(QTextLayout& layout, const QString& text, const QFont& font, 
 }
 
 }  // namespace
-
-QFont LargestFitting(const QFont& nominal, QSize box,
-                     const std::function<QSizeF(const QFont&)>& extent) {
-  const auto fits = [&](int per_mille) {
-    const QSizeF needed = extent(Scaled(nominal, per_mille));
-    return needed.width() <= box.width() && needed.height() <= box.height();
-  };
-  if (fits(1000)) return nominal;
-  int low = 100, high = 1000;  // the answer lies in [low, high); low is taken when nothing fits
-  while (high - low > 1) {
-    const int mid = (low + high) / 2;
-    (fits(mid) ? low : high) = mid;
-  }
-  return Scaled(nominal, low);
-}
 
 void ResultLabel::SetNominalFont(const QFont& font) {
   nominal_ = font;
@@ -98,7 +72,7 @@ void ResultLabel::Refit() {
   const QFont one_line = LargestFitting(nominal_, size(), extent(false));
   wrap_ = false;
   QFont chosen = one_line;
-  if (one_line.pointSizeF() < nominal_.pointSizeF() * kLegibleShare) {
+  if (one_line.pointSizeF() < nominal_.pointSizeF() * form::kLegibleShare) {
     const QFont wrapped = LargestFitting(nominal_, size(), extent(true));
     if (wrapped.pointSizeF() > one_line.pointSizeF()) {
       chosen = wrapped;

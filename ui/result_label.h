@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
-#include <functional>
 
 class QTextLayout;
 
@@ -48,10 +47,5 @@ class ResultLabel : public QLabel {
   bool wrap_ = false;
   int anchor_ = 0, cursor_ = 0;  // the selection, as text positions
 };
-
-// The largest font, no larger than `nominal` and no smaller than a tenth of it, whose text fits
-// `box`; `extent` gives the size that the text takes in a font.
-QFont LargestFitting(const QFont& nominal, QSize box,
-                     const std::function<QSizeF(const QFont&)>& extent);
 
 }  // namespace quorvane::ui

@@ -14,7 +14,7 @@ DecimalSeparator SeparatorOfLocale() {
   return DecimalSeparator{QLocale().decimalPoint().toUtf8().toStdString()};
 }
 
-void Click(QWidget* form, const Wire& wire, const ErrorPresenter& present_error) {
+void Click(QWidget* form, const form::Wire& wire, const ErrorPresenter& present_error) {
   Request request{wire.kind, wire.design, wire.df, {}};
   std::array<QByteArray, 4> texts;
   for (std::size_t i = 0; i < wire.inputs.size() && wire.inputs[i]; ++i) {

@@ -1,19 +1,13 @@
 // The one click path that serves all seven buttons of the window, as the wiring table says.
 #pragma once
 
-#include <functional>
-
+#include "error_box.h"
 #include "numbers.h"
 #include "wiring_table.h"
 
 class QWidget;
 
 namespace quorvane::ui {
-
-using namespace quorvane::form;
-
-// Shows a calculation error to the user; the window stays open and unchanged.
-using ErrorPresenter = std::function<void(QWidget* form, const CalcError& error)>;
 
 // The separator of the user's locale (QLocale's default), for the core.
 DecimalSeparator SeparatorOfLocale();
@@ -22,6 +16,6 @@ DecimalSeparator SeparatorOfLocale();
 // label as it arrives, so an X² written before a failure stays shown; a result the calculation
 // does not give (d for more than one df) clears its label. A CalcError goes to `present_error`;
 // nothing else in the window changes.
-void Click(QWidget* form, const Wire& wire, const ErrorPresenter& present_error);
+void Click(QWidget* form, const form::Wire& wire, const ErrorPresenter& present_error);
 
 }  // namespace quorvane::ui
