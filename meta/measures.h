@@ -16,6 +16,7 @@ namespace quorvane::meta {
 enum class Measure { SMD, SMCC, COR, ZCOR, OR, PHI };
 inline constexpr std::array<const char*, 6> kMeasureNames = {"SMD",  "SMCC", "COR",
                                                              "ZCOR", "OR",   "PHI"};
+static_assert(kMeasureNames.size() == static_cast<std::size_t>(Measure::PHI) + 1);
 std::optional<Measure> MeasureNamed(std::string_view name);
 const char* NameOf(Measure measure);
 
@@ -25,6 +26,7 @@ inline constexpr std::array<const char*, 17> kFieldNames = {
     "m1i",  "m2i", "sd1i", "sd2i", "n1i", "n2i", "mse", "ti", "fi",
     "sign", "ai",  "bi",   "ci",   "di",  "x2i", "ni",  "ri"};
 inline constexpr std::size_t kFieldCount = kFieldNames.size();
+static_assert(kFieldCount == static_cast<std::size_t>(Field::ri) + 1);
 
 // The columns appended to every row, in order.
 enum class Output { d, vd, g, vg, r, vr, z, vz, logor, vlogor, yi, vi, sei, ci_lb, ci_ub };
@@ -32,6 +34,7 @@ inline constexpr std::array<const char*, 15> kOutputNames = {"d",  "vd", "g",   
                                                              "vr", "z",  "vz",  "logor", "vlogor",
                                                              "yi", "vi", "sei", "ci.lb", "ci.ub"};
 inline constexpr std::size_t kOutputCount = kOutputNames.size();
+static_assert(kOutputCount == static_cast<std::size_t>(Output::ci_ub) + 1);
 
 // A study's filled fields, already read as numbers.
 using Study = std::array<std::optional<double>, kFieldCount>;
@@ -54,5 +57,10 @@ Result Compute(const Study& study, Measure measure, const Level& level);
 
 // Every formula used for `measure`, with its source, as lines of text.
 std::string Explain(Measure measure);
+
+// The ways a row is read, one line each: the columns that make it and what it reads.
+std::string RouteList();
+// The same ways with their formulas and sources, for Explain.
+std::string RouteFormulas();
 
 }  // namespace quorvane::meta

@@ -1,0 +1,43 @@
+// Inside the meta core: what one study defines before a measure is chosen, and the formulas that
+// make it, one function per route of the route table.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "measures.h"
+
+namespace quorvane::meta {
+
+// A row that cannot be computed; its message is the row's one-line reason.
+struct RowError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What a row defines before the measure is chosen.
+struct Effects {
+  std::optional<double> d, vd, g, vg, r, vr, z, vz, logor, vlogor;
+  bool change = false;  // one group measured twice: d and g only, in their own metric
+  bool phi = false;     // r is the phi coefficient of a 2 x 2 table or a chi-square with one df
+};
+
+// An estimate with its variance.
+struct Pair {
+  double y, v;
+};
+
+// d to the log odds ratio by the logistic factor π / √3 (Hasselblad and Hedges 1995).
+Pair DToLogOdds(double d, double vd);
+
+// The routes' formulas: each reads its columns from the study and checks them.
+Effects MeansWithSds(const Study& s);
+Effects MeansWithMse(const Study& s);
+Effects FromT(const Study& s);
+Effects FromF(const Study& s);
+Effects FromTable(const Study& s);
+Effects FromChiSquare(const Study& s);
+Effects FromCorrelation(const Study& s);
+Effects FromChange(const Study& s);
+
+}  // namespace quorvane::meta
