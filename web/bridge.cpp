@@ -1,15 +1,18 @@
 // The core as the web page sees it, compiled to WebAssembly: the window's layout (the control
-// table, the wiring table and the picture's values, as JSON, so the page builds itself from the
-// same tables as the Qt window) and one click, run through the same calculations.
+// table, the wiring table, the picture's values and the look's constants, as JSON, so the page
+// builds itself from the same tables as the Qt window) and one click, run through the same
+// calculations.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "calculation.h"
 #include "control_table.h"
+#include "look.h"
 #include "numbers.h"
 #include "wiring_table.h"
 
@@ -17,32 +20,7 @@ namespace {
 
 using namespace quorvane;
 using namespace quorvane::form;
-
-void Json(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      const char* hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[(c >> 4) & 0xf];
-      out += hex[c & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-void Json(std::string& out, const char* text) {
-  if (text) {
-    Json(out, std::string_view(text));
-  } else {
-    out += "null";
-  }
-}
+using Json = nlohmann::ordered_json;
 
 const char* KindName(ControlKind kind) {
   switch (kind) {
@@ -58,74 +36,78 @@ const char* KindName(ControlKind kind) {
   return "";
 }
 
-// "#rrggbb", or null for a control with no colour of its own (buttons, the picture).
-void JsonBack(std::string& out, Back back) {
-  if (back == Back::NoBack) {
-    out += "null";
-    return;
-  }
-  const Rgb c = ColourOf(back);
+// "#rrggbb", as CSS writes a colour.
+std::string Css(Rgb c) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-  Json(out, text);
+  return text;
 }
 
-// The control names of a wire's inputs or outputs, up to the first unused place.
+// A text of the tables, or null where the table has none.
+Json Text(const char* text) {
+  return text ? Json(text) : Json(nullptr);
+}
+
+// The names of a wire's inputs or outputs, up to the first unused place.
 template <std::size_t N>
-void JsonNames(std::string& out, const std::array<const char*, N>& names) {
-  out += '[';
-  for (std::size_t i = 0; i < N && names[i]; ++i) {
-    if (i) out += ',';
-    Json(out, names[i]);
-  }
-  out += ']';
+Json Names(const std::array<const char*, N>& names) {
+  Json list = Json::array();
+  for (std::size_t i = 0; i < N && names[i]; ++i) list.push_back(names[i]);
+  return list;
 }
 
 std::string Layout() {
-  std::string out = "{\"caption\":";
-  Json(out, kFormCaption);
-  out += ",\"width\":" + std::to_string(kFormWidth) + ",\"height\":" + std::to_string(kFormHeight);
-  out += ",\"controls\":[";
+  Json controls = Json::array();
   for (const ControlSpec& c : kControls) {
-    if (&c != kControls.data()) out += ',';
-    out += "{\"name\":";
-    Json(out, c.name);
-    out += ",\"kind\":";
-    Json(out, KindName(c.kind));
-    out += ",\"caption\":";
-    Json(out, c.caption);
-    out += ",\"left\":" + std::to_string(c.left) + ",\"top\":" + std::to_string(c.top) +
-           ",\"width\":" + std::to_string(c.width) + ",\"height\":" + std::to_string(c.height) +
-           ",\"tab\":" + std::to_string(c.tab_index) + ",\"back\":";
-    JsonBack(out, c.back);
-    out += ",\"points\":" + std::to_string(c.font.points) +
-           ",\"bold\":" + (c.font.bold ? std::string("true") : std::string("false")) +
-           ",\"accessible\":";
-    Json(out, c.accessible);
-    out += '}';
+    controls.push_back(
+        {{"name", c.name},
+         {"kind", KindName(c.kind)},
+         {"caption", c.caption},
+         {"left", c.left},
+         {"top", c.top},
+         {"width", c.width},
+         {"height", c.height},
+         {"tab", c.tab_index},
+         // No colour of its own (buttons, the picture): null.
+         {"back", c.back == Back::NoBack ? Json(nullptr) : Json(Css(ColourOf(c.back)))},
+         {"points", c.font.points},
+         {"bold", c.font.bold},
+         {"accessible", Text(c.accessible)}});
   }
-  out += "],\"wiring\":[";
+  Json wiring = Json::array();
   for (const Wire& w : kWiring) {
-    if (&w != kWiring.data()) out += ',';
-    out += "{\"button\":";
-    Json(out, w.button);
-    out += ",\"inputs\":";
-    JsonNames(out, w.inputs);
-    out += ",\"outputs\":";
-    JsonNames(out, w.outputs);
-    out += '}';
+    wiring.push_back(
+        {{"button", w.button}, {"inputs", Names(w.inputs)}, {"outputs", Names(w.outputs)}});
   }
-  out += "],\"criticalValues\":[";
+  Json critical_values = Json::array();
   for (const CriticalValue& v : kCriticalValues) {
-    if (&v != kCriticalValues.data()) out += ',';
-    out += '[';
-    Json(out, v.probability);
-    out += ',';
-    Json(out, v.value);
-    out += ']';
+    critical_values.push_back({v.probability, v.value});
   }
-  out += "]}";
-  return out;
+  const Json look = {{"orange", Css(kOrange)},
+                     {"text", Css(kText)},
+                     {"selection", Css(kSelection)},
+                     {"selectedText", Css(kSelectedText)},
+                     {"boxBorder", Css(kBoxBorder)},
+                     {"buttonFace", Css(kButtonFace)},
+                     {"darkSurround", Css(kDarkSurround)},
+                     {"borderPixels", kBorderPixels},
+                     {"buttonRadiusPixels", kButtonRadiusPixels},
+                     {"focusOutlinePixels", kFocusOutlinePixels},
+                     {"twipsPerPixel", kTwipsPerPixel},
+                     {"defaultPoints", kDefaultPoints},
+                     {"legibleShare", kLegibleShare},
+                     {"pictureWidth", kPictureWidth},
+                     {"pictureHeight", kPictureHeight},
+                     {"pictureLinePixels", kPictureLinePixels},
+                     {"pictureMargin", kPictureMargin}};
+  const Json layout = {{"caption", kFormCaption},
+                       {"width", kFormWidth},
+                       {"height", kFormHeight},
+                       {"look", look},
+                       {"controls", controls},
+                       {"wiring", wiring},
+                       {"criticalValues", critical_values}};
+  return layout.dump();
 }
 
 }  // namespace
@@ -152,27 +134,16 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_click(int wire, const char* inputs,
     request.inputs[i] = std::string_view(all).substr(start, end - start);
     start = end + 1;
   }
-  result = "{\"outputs\":[";
-  std::size_t next = 0;
+  Json outputs = Json::array();
+  Json error = nullptr;
   try {
     RunRequest(request, DecimalSeparator{separator}, [&](const char*, const std::string* text) {
-      if (next) result += ',';
-      result += '[';
-      Json(result, w.outputs[next++]);
-      result += ',';
-      if (text) {
-        Json(result, *text);
-      } else {
-        result += "null";
-      }
-      result += ']';
+      outputs.push_back({w.outputs[outputs.size()], text ? Json(*text) : Json(nullptr)});
     });
-    result += "],\"error\":null}";
-  } catch (const CalcError& error) {
-    result += "],\"error\":{\"number\":" + std::to_string(error.number()) + ",\"description\":";
-    Json(result, error.what());
-    result += "}}";
+  } catch (const CalcError& e) {
+    error = {{"number", e.number()}, {"description", e.what()}};
   }
+  result = Json{{"outputs", outputs}, {"error", error}}.dump();
   return result.c_str();
 }
 

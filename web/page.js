@@ -18,7 +18,15 @@
   const core = await coreLoading;
   const layout = JSON.parse(core.UTF8ToString(core._quorvane_layout()));
   const click = core.cwrap("quorvane_click", "string", ["number", "string", "string"]);
-  const BASE_WIDTH = Math.round(layout.width / 15), BASE_HEIGHT = Math.round(layout.height / 15);
+  const look = layout.look;
+  const BASE_WIDTH = Math.round(layout.width / look.twipsPerPixel);
+  const BASE_HEIGHT = Math.round(layout.height / look.twipsPerPixel);
+  // The look's colours and borders, for the style sheet: "boxBorder" as --box-border, sizes in
+  // pixels as lengths.
+  for (const [key, value] of Object.entries(look)) {
+    const name = "--" + key.replace(/[A-Z]/g, c => "-" + c.toLowerCase());
+    document.documentElement.style.setProperty(name, key.endsWith("Pixels") ? value + "px" : value);
+  }
   const form = document.getElementById("Form1");
   const status = document.getElementById("status");
   document.title = layout.caption;
@@ -43,8 +51,8 @@
       element.setAttribute("aria-label", c.accessible);
     } else if (c.kind === "picture") {
       element = document.createElement("canvas");
-      element.width = 305;
-      element.height = 296;
+      element.width = look.pictureWidth;
+      element.height = look.pictureHeight;
       element.setAttribute("role", "img");
       element.setAttribute("aria-label", c.accessible);  // its values follow with the drawing
     } else if (c.accessible) {  // an output: its text is the result, announced when it changes
@@ -56,7 +64,7 @@
     }
     element.id = c.name;
     element.className = c.kind + (c.accessible && c.kind === "label" ? " result" : "");
-    if (c.back && c.kind === "label") element.style.background = c.back;
+    if (c.back && (c.kind === "label" || c.kind === "box")) element.style.background = c.back;
     form.appendChild(element);
     controls.set(c.name, {spec: c, element});
   }
@@ -70,19 +78,20 @@
   function drawPicture() {
     const canvas = controls.get("Image1").element;
     const g = canvas.getContext("2d");
-    g.fillStyle = "#ff8000";
+    g.fillStyle = look.orange;
     g.fillRect(0, 0, canvas.width, canvas.height);
-    g.fillStyle = "#000000";
+    g.fillStyle = look.text;
     g.textBaseline = "middle";
     const lines = criticalValueLines();
     canvas.setAttribute("aria-label", canvas.getAttribute("aria-label") + ": " + lines.join("; "));
     const lineHeight = Math.floor(canvas.height / lines.length);
-    let size = 40;
+    let size = look.pictureLinePixels;
     g.font = `bold ${size}px 'Quorvane Sans'`;
-    while (size > 10 && Math.max(...lines.map(l => g.measureText(l).width)) > canvas.width - 12) {
+    const margin = look.pictureMargin;
+    while (size > 10 && Math.max(...lines.map(l => g.measureText(l).width)) > canvas.width - margin) {
       g.font = `bold ${--size}px 'Quorvane Sans'`;
     }
-    lines.forEach((line, i) => g.fillText(line, 12, i * lineHeight + lineHeight / 2));
+    lines.forEach((line, i) => g.fillText(line, margin, i * lineHeight + lineHeight / 2));
   }
 
   // A button caption wider than its button breaks at its blanks, runs of blanks kept inside a
@@ -119,14 +128,15 @@
     };
     if (!result) return shrink(nominal * 0.1);
     element.classList.remove("wrapped");
-    if (shrink(nominal * 0.65) >= nominal * 0.65 && !overflows()) return;
+    const legible = nominal * look.legibleShare;
+    if (shrink(legible) >= legible && !overflows()) return;
     element.classList.add("wrapped");
     shrink(nominal * 0.1);
   }
 
   let zoom = 1;
-  // Points at 96 dots per inch, at the zoom; the caveat uses the old default of 8 points.
-  const nominalSize = c => (c.points > 0 ? c.points : 8) * 96 / 72 * zoom;
+  // Points at 96 dots per inch, at the zoom; the caveat uses the old default size.
+  const nominalSize = c => (c.points > 0 ? c.points : look.defaultPoints) * 96 / 72 * zoom;
   let fitting = false;  // until the faces have arrived, measuring would measure a stand-in
   function layOut() {
     // Never below the layout's own size, as the desktop window: a phone scrolls (or pinches).
@@ -134,7 +144,7 @@
     form.style.width = BASE_WIDTH * zoom + "px";
     form.style.height = BASE_HEIGHT * zoom + "px";
     for (const {spec: c, element} of controls.values()) {
-      const px = twips => Math.round(twips * zoom / 15);
+      const px = twips => Math.round(twips * zoom / look.twipsPerPixel);
       Object.assign(element.style, {
         left: px(c.left) + "px", top: px(c.top) + "px",
         width: px(c.width) + "px", height: px(c.height) + "px"});

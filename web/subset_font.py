@@ -13,7 +13,7 @@ FAMILY = 'Quorvane Sans'
 
 def main():
     source, target = sys.argv[1:3]
-    font = TTFont(source)
+    font = TTFont(source, recalcTimestamp=False)  # the same bytes at every build
     options = subset.Options()
     options.flavor = 'woff'
     options.name_IDs = ['*']
