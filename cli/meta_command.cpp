@@ -32,6 +32,12 @@ int RunMeta(std::FILE* in, const MetaOptions& options) {
     return 2;
   }
   if (WriteFailed()) return 2;
+  if (!table.Replaced().empty()) {
+    std::string names;
+    for (const std::string& name : table.Replaced()) names += (names.empty() ? "" : ", ") + name;
+    std::fprintf(stderr, "quorvane-calc: the input's columns %s now hold this run's results\n",
+                 names.c_str());
+  }
   return table.AnyRowFailed() ? 1 : 0;
 }
 
@@ -44,9 +50,22 @@ int Meta(const Args& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--decimal-comma") {
-      options.decimal_comma = true;
+      options.sep = ';';
+      options.dec = ',';
     } else if (arg == "--explain") {
       explain = true;
+    } else if (arg == "--sep" || arg == "--dec") {
+      if (++i == args.size()) return UsageError(std::string(arg) + " needs a value");
+      const std::string_view v = args[i];
+      if (arg == "--sep") {
+        if (v != "," && v != ";" && v != "tab" && v != "\t" && v != "\t") {
+          return UsageError("--sep takes , or ; or tab");
+        }
+        options.sep = v == "," ? ',' : v == ";" ? ';' : '\t';
+      } else {
+        if (v != "." && v != ",") return UsageError("--dec takes . or ,");
+        options.dec = v[0];
+      }
     } else if (arg == "--measure" || arg == "--level") {
       if (++i == args.size()) return UsageError(std::string(arg) + " needs a value");
       if (arg == "--measure") {
@@ -68,6 +87,9 @@ int Meta(const Args& args) {
       return UsageError("meta does not take " + std::string(arg));
     }
   }
+  if (options.sep && options.sep == options.dec) {
+    return UsageError("the separator and the decimal mark must differ");
+  }
   if (explain) {
     std::fputs(meta::Explain(options.measure).c_str(), stdout);
     return 0;
@@ -85,20 +107,26 @@ const Command* MetaCommand() {
   static const Command kMeta{
       "meta",
       "       quorvane-calc meta [--measure SMD|SMCC|COR|ZCOR|OR|PHI] [--level PERCENT]\n"
-      "                          [--decimal-comma] [--explain] [FILE]\n",
-      "meta reads a table of studies (CSV, or TSV when its header holds a tab; UTF-8, a header\n"
-      "row, one study a row) and writes it back with columns appended: d vd g vg r vr z vz logor\n"
-      "vlogor yi vi sei ci.lb ci.ub error, in full double precision. Which columns a row fills\n"
-      "decides how it is read (metafor escalc's names; other columns pass through unchanged):\n" +
+      "                          [--sep ,|;|tab] [--dec .|,] [--explain] [FILE]\n",
+      "meta reads a table of studies (UTF-8, a header row, one study a row; separated by commas,\n"
+      "semicolons or tabs, as the header line shows, or --sep) and writes it back with the\n"
+      "columns d vd g vg r vr z vz logor vlogor yi vi sei ci.lb ci.ub route note error, in full\n"
+      "double precision: appended, or in place of input columns of the same names (yi and vi of\n"
+      "an earlier run are replaced, as escalc replaces them, and standard error says so). Which\n"
+      "columns a row fills decides how it is read (metafor escalc's names; other columns pass\n"
+      "through unchanged); where two ways are filled, the one that gives --measure directly:\n" +
           meta::RouteList() +
-          "yi and vi hold --measure for every row (SMD, Hedges' g, by default); ci.lb and ci.ub "
-          "the\n"
-          "--level confidence interval (95). Numbers use a full stop; --decimal-comma reads and "
-          "writes\n"
-          "';'-separated tables with decimal commas. Empty and NA fields are missing. A row that\n"
-          "cannot be computed keeps its columns and gets its reason in 'error'. --explain prints "
-          "the\n"
-          "formulas and their sources.\n"
+          "The chi-square column is chisq: escalc's x1i and x2i are events of incidence rates,\n"
+          "which are refused with a reason. yi and vi hold --measure for every row (SMD, Hedges'\n"
+          "g, by default); ci.lb and ci.ub the --level confidence interval (95); route names the\n"
+          "columns and any conversion used; note what was assumed or is undefined.\n"
+          "Numbers use a full stop, or a decimal comma in ';'-separated tables (--dec says\n"
+          "otherwise; --decimal-comma is --sep ';' --dec ','); results are written alike.\n"
+          "Empty and NA fields are missing: a row missing what its route needs gets empty results\n"
+          "and its reason in 'error', as escalc gives NA, and the run still succeeds. A value "
+          "that\n"
+          "is present but invalid (a negative n, text in a number column) fails its row, and the\n"
+          "run exits 1 after writing every row. --explain prints the formulas and their sources.\n"
           "\n",
       Meta};
   return &kMeta;

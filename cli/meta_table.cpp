@@ -22,15 +22,15 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-// A number written with a full stop (or, with decimal commas, a comma), nothing else: no
-// thousands separator is guessed, so "1.234,5" is never a number.
-std::optional<double> Number(std::string_view text, bool decimal_comma) {
+// A number written with `decimal` as its decimal mark, nothing else: no thousands separator is
+// guessed, so "1.234,5" is never a number.
+std::optional<double> Number(std::string_view text, char decimal) {
   std::string plain;  // only for what from_chars does not read as it stands
-  if (decimal_comma || text.starts_with('+')) {
+  if (decimal != '.' || text.starts_with('+')) {
     plain.assign(text);
-    if (decimal_comma) {
+    if (decimal != '.') {
       if (plain.find('.') != std::string::npos) return std::nullopt;
-      std::replace(plain.begin(), plain.end(), ',', '.');
+      std::replace(plain.begin(), plain.end(), decimal, '.');
     }
     if (plain.starts_with('+') && !plain.starts_with("+-")) plain.erase(0, 1);
     text = plain;
@@ -42,6 +42,28 @@ std::optional<double> Number(std::string_view text, bool decimal_comma) {
   return value;
 }
 
+// The separator a header line uses: the most frequent of tab, ';' and ',' outside quotes (tab,
+// then ';', on a tie), ',' where it has none.
+char DelimiterOf(std::string_view line) {
+  std::size_t tabs = 0, semicolons = 0, commas = 0;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    tabs += c == '\t';
+    semicolons += c == ';';
+    commas += c == ',';
+  }
+  if (tabs > 0 && tabs >= semicolons && tabs >= commas) return '\t';
+  if (semicolons > 0 && semicolons >= commas) return ';';
+  return ',';
+}
+
+std::string SlotName(std::size_t slot) {
+  return slot < meta::kOutputCount ? meta::kOutputNames[slot]
+                                   : meta::kTextOutputNames[slot - meta::kOutputCount];
+}
+
 }  // namespace
 
 MetaTable::MetaTable(const MetaOptions& options)
@@ -49,7 +71,10 @@ MetaTable::MetaTable(const MetaOptions& options)
       level_(meta::ConfidenceLevel(options.level)),
       parser_(std::make_unique<Parser>()) {
   column_of_.fill(-1);
-  csv_init(&parser_->p, CSV_STRICT | CSV_STRICT_FINI);
+  slot_at_.fill(-1);
+  // Not strict: a quote inside an unquoted field is a character, as read.csv reads it; only a
+  // quoted field never closed makes the input unreadable.
+  csv_init(&parser_->p, CSV_STRICT_FINI);
   // Blanks are data: a label passes through exactly as it stands.
   csv_set_space_func(&parser_->p, [](unsigned char) { return 0; });
 }
@@ -68,6 +93,7 @@ void MetaTable::OnRowEnd(int, void* self) {
   auto* table = static_cast<MetaTable*>(self);
   table->Row(*table->out_);
   table->field_count_ = 0;
+  table->last_row_line_ = table->line_;
 }
 
 bool MetaTable::Feed(std::string_view piece, std::string& out) {
@@ -87,29 +113,49 @@ bool MetaTable::Start(std::string& out) {
   std::string_view text = header_line_;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte order mark
   const std::string_view first_line = text.substr(0, text.find_first_of("\r\n"));
-  delimiter_ = options_.decimal_comma                            ? ';'
-               : first_line.find('\t') != std::string_view::npos ? '\t'
-                                                                 : ',';
+  delimiter_ = options_.sep ? options_.sep : DelimiterOf(first_line);
+  // European spreadsheets separate by ';' because their decimal mark is the comma.
+  decimal_ = options_.dec ? options_.dec : delimiter_ == ';' ? ',' : '.';
   csv_set_delim(&parser_->p, static_cast<unsigned char>(delimiter_));
   const bool ok = Parse(text, out);
   std::string().swap(header_line_);
   return ok;
 }
 
+// Fed a line at a time, so that a message can say on which line the input went wrong.
 bool MetaTable::Parse(std::string_view piece, std::string& out) {
   out_ = &out;
-  if (csv_parse(&parser_->p, piece.data(), piece.size(), OnField, OnRowEnd, this) != piece.size()) {
-    error_ =
-        std::string("the input is not a readable table: ") + csv_strerror(csv_error(&parser_->p));
-    return false;
+  while (!piece.empty() && error_.empty()) {
+    const std::size_t end = std::min(piece.find('\n'), piece.size() - 1) + 1;
+    if (line_ == 0) line_ = 1;
+    if (!ParseLine(piece.substr(0, end))) return false;
+    if (piece[end - 1] == '\n') ++line_;
+    piece.remove_prefix(end);
   }
   return error_.empty();
+}
+
+bool MetaTable::ParseLine(std::string_view line) {
+  if (csv_parse(&parser_->p, line.data(), line.size(), OnField, OnRowEnd, this) != line.size()) {
+    error_ = "the input is not a readable table at line " + std::to_string(line_) + ": " +
+             csv_strerror(csv_error(&parser_->p));
+    return false;
+  }
+  return true;
 }
 
 bool MetaTable::Finish(std::string& out) {
   if (!error_.empty()) return false;
   if (!started_ && !Start(out)) return false;
   out_ = &out;
+  // Inside a quoted field at the end (libcsv's state FIELD_BEGUN, quoted): its closing quote is
+  // missing, and everything after its opening quote would be one field.
+  constexpr int kFieldBegun = 2;
+  if (parser_->p.pstate == kFieldBegun && parser_->p.quoted) {
+    error_ = "the input is not a readable table: the quoted field that starts on line " +
+             std::to_string(last_row_line_ + 1) + " is never closed";
+    return false;
+  }
   if (csv_fini(&parser_->p, OnField, OnRowEnd, this) != 0) {
     error_ =
         std::string("the input is not a readable table: ") + csv_strerror(csv_error(&parser_->p));
@@ -131,6 +177,8 @@ void MetaTable::Row(std::string& out) {
 void MetaTable::Header(std::string& out) {
   header_done_ = true;
   columns_ = field_count_;
+  slot_of_column_.assign(columns_, -1);
+  bool any_input = false;
   for (std::size_t i = 0; i < field_count_; ++i) {
     const std::string_view name = Trimmed(fields_[i]);
     for (std::size_t f = 0; f < meta::kFieldCount; ++f) {
@@ -140,21 +188,41 @@ void MetaTable::Header(std::string& out) {
         return;
       }
       column_of_[f] = static_cast<std::ptrdiff_t>(i);
+      in_table_[f] = true;
+      any_input = true;
     }
+    // A column named as a result (yi and vi of an earlier run, say) is replaced, as escalc
+    // replaces it: a second yi beside the first would be pooled in its place.
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+      if (name != SlotName(slot) || slot_at_[slot] >= 0) continue;
+      slot_at_[slot] = static_cast<std::ptrdiff_t>(i);
+      slot_of_column_[i] = static_cast<std::ptrdiff_t>(slot);
+      replaced_.push_back(SlotName(slot));
+    }
+  }
+  if (!any_input) {
+    error_ = "no column of the header is one that meta reads:";
+    for (const char* name : meta::kFieldNames) error_ += std::string(" ") + name;
+    return;
+  }
+  for (std::size_t i = 0; i < field_count_; ++i) {
     Put(fields_[i], out);
     out += delimiter_;
   }
-  for (const char* name : meta::kOutputNames) {
-    out += name;
+  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+    if (slot_at_[slot] >= 0) continue;
+    out += SlotName(slot);
     out += delimiter_;
   }
-  out += "error\n";
+  out.back() = '\n';
 }
 
 void MetaTable::Study(std::string& out) {
   ++rows_;
   meta::Study study;
   std::string error;
+  // A spreadsheet's export may end every row with one more separator: an empty field, no data.
+  if (field_count_ == columns_ + 1 && fields_[columns_].empty()) field_count_ = columns_;
   if (field_count_ > columns_) {
     error = "the row has " + std::to_string(field_count_) + " fields, the header " +
             std::to_string(columns_);
@@ -164,26 +232,45 @@ void MetaTable::Study(std::string& out) {
     if (at < 0 || static_cast<std::size_t>(at) >= field_count_) continue;
     const std::string_view text = Trimmed(fields_[static_cast<std::size_t>(at)]);
     if (text.empty() || text == "NA") continue;  // NA: R's mark of a missing value
-    study[f] = Number(text, options_.decimal_comma);
-    if (!study[f]) error = std::string(meta::kFieldNames[f]) + " is not a number";
+    study[f] = Number(text, decimal_);
+    if (study[f]) continue;
+    error = std::string(meta::kFieldNames[f]) + " is not a number";
+    if (decimal_ == '.' && Number(text, ',')) error += " (a decimal comma? see --dec)";
   }
   meta::Result result;
   if (error.empty()) {
-    result = meta::Compute(study, options_.measure, level_);
+    result = meta::Compute(study, options_.measure, level_, in_table_);
     error = result.error;
+  } else {
+    result.problem = meta::Problem::Invalid;
   }
-  // The row's own columns, as many as the header has.
+  failed_ = failed_ ||
+            (result.problem != meta::Problem::None && result.problem != meta::Problem::Missing);
+  for (std::size_t o = 0; o < meta::kOutputCount; ++o) {
+    slot_text_[o].clear();
+    if (result.values[o] && error.empty()) PutNumber(*result.values[o], slot_text_[o]);
+  }
+  slot_text_[meta::kOutputCount].clear();
+  Put(result.route, slot_text_[meta::kOutputCount]);
+  slot_text_[meta::kOutputCount + 1].clear();
+  Put(result.note, slot_text_[meta::kOutputCount + 1]);
+  slot_text_[meta::kOutputCount + 2].clear();
+  Put(error, slot_text_[meta::kOutputCount + 2]);
+  // The row's own columns, as many as the header has, results in place of replaced ones.
   for (std::size_t i = 0; i < columns_; ++i) {
-    if (i < field_count_) Put(fields_[i], out);
+    if (const std::ptrdiff_t slot = slot_of_column_[i]; slot >= 0) {
+      out += slot_text_[static_cast<std::size_t>(slot)];
+    } else if (i < field_count_) {
+      Put(fields_[i], out);
+    }
     out += delimiter_;
   }
-  for (const auto& value : result.values) {
-    if (value && error.empty()) PutNumber(*value, out);
+  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+    if (slot_at_[slot] >= 0) continue;
+    out += slot_text_[slot];
     out += delimiter_;
   }
-  Put(error, out);
-  out += '\n';
-  failed_ = failed_ || !error.empty();
+  out.back() = '\n';
 }
 
 // A field as RFC 4180 writes it: quoted only when it holds the separator, a quote or a line end.
@@ -208,7 +295,7 @@ void MetaTable::PutNumber(double value, std::string& out) const {
   const char* end = fmt::format_to(text, FMT_COMPILE("{}"), value);
   const std::size_t start = out.size();
   out.append(text, static_cast<std::size_t>(end - text));
-  if (options_.decimal_comma) std::replace(out.begin() + start, out.end(), '.', ',');
+  if (decimal_ != '.') std::replace(out.begin() + start, out.end(), '.', decimal_);
 }
 
 }  // namespace quorvane::cli

@@ -1,6 +1,6 @@
-// `quorvane-calc meta`: a table of studies (CSV as RFC 4180 has it, or TSV; a header row, one
-// study a row) in, the same table with its effect-size columns appended out. Streams: it holds
-// one row at a time.
+// `quorvane-calc meta`: a table of studies (CSV as RFC 4180 has it, ';'- or tab-separated; a
+// header row, one study a row) in, the same table with its effect-size columns out: appended, or
+// written in place of input columns of the same names. Streams: it holds one row at a time.
 #pragma once
 
 #include <array>
@@ -16,8 +16,9 @@ namespace quorvane::cli {
 
 struct MetaOptions {
   meta::Measure measure = meta::Measure::SMD;
-  double level = 95;           // confidence level, percent
-  bool decimal_comma = false;  // ';'-separated, numbers with decimal commas
+  double level = 95;  // confidence level, percent
+  char sep = 0;       // ',', ';' or '\t'; 0: the one the header line uses
+  char dec = 0;       // '.' or ','; 0: ',' in ';'-separated tables, else '.'
 };
 
 class MetaTable {
@@ -36,14 +37,22 @@ class MetaTable {
   const std::string& Error() const { return error_; }
   std::size_t Rows() const { return rows_; }  // studies written, the header not counted
   char Delimiter() const { return delimiter_; }
+  char Decimal() const { return decimal_; }
+  // Whether a row failed: a value present but invalid, or a row that cannot be computed for a
+  // reason other than missing values.
   bool AnyRowFailed() const { return failed_; }
+  // The input columns whose names are output names, replaced in place by the results.
+  const std::vector<std::string>& Replaced() const { return replaced_; }
 
  private:
   struct Parser;
+  // The appended columns: the numbers, then route, note and error.
+  static constexpr std::size_t kSlots = meta::kOutputCount + meta::kTextOutputNames.size();
   static void OnField(void* text, std::size_t size, void* self);
   static void OnRowEnd(int terminator, void* self);
   bool Start(std::string& out);
   bool Parse(std::string_view piece, std::string& out);
+  bool ParseLine(std::string_view line);
   void Row(std::string& out);
   void Header(std::string& out);
   void Study(std::string& out);
@@ -56,13 +65,21 @@ class MetaTable {
   bool started_ = false;
   std::string header_line_;  // the input until the header's line end
   char delimiter_ = ',';
+  char decimal_ = '.';
   std::vector<std::string> fields_;                            // the row being read
   std::size_t field_count_ = 0;                                // fields of it read so far
   std::size_t columns_ = 0;                                    // the header's
   std::array<std::ptrdiff_t, meta::kFieldCount> column_of_{};  // -1: not in the table
+  meta::Columns in_table_{};
+  std::array<std::ptrdiff_t, kSlots> slot_at_{};  // the input column an output replaces, or -1
+  std::vector<std::ptrdiff_t> slot_of_column_;    // per input column: the output it holds, or -1
+  std::array<std::string, kSlots> slot_text_;
+  std::vector<std::string> replaced_;
   std::string* out_ = nullptr;
   std::string error_;
   std::size_t rows_ = 0;
+  std::size_t line_ = 0;           // the input line being parsed, from 1
+  std::size_t last_row_line_ = 0;  // the line on which the last complete row ended
   bool failed_ = false;
   bool header_done_ = false;
 };

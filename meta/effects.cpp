@@ -1,6 +1,7 @@
 // The formulas of every route, each with its source.
 #include "effects.h"
 
+#include <boost/math/distributions/students_t.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <numbers>
@@ -76,11 +77,15 @@ void HedgesG(Effects& e, double m, Variance variance) {
   }
 }
 
-// Conversions between metrics (Borenstein, Hedges, Higgins and Rothstein 2009, ch. 7).
-// d to r, with a = (n1 + n2)² / (n1 n2) from the groups' sizes (4 for equal groups).
-Pair DToR(double d, double vd, double a) {
-  return {d / std::sqrt(d * d + a), a * a * vd / std::pow(d * d + a, 3)};
+// d of two groups to the point-biserial r, as escalc's RPB: r = d / √(d² + h), h = m/n1 + m/n2
+// with m = n1 + n2 − 2, exact (it is t / √(t² + m)); Vr = h² / (h + d²)³ Vd, Vd the
+// large-sample 1/n1 + 1/n2 + d² / (2 (n1 + n2)) (Tate 1954; Jacobs and Viechtbauer 2017).
+Pair PointBiserial(double d, double vd, double n1, double n2) {
+  const double m = n1 + n2 - 2;
+  const double h = m / n1 + m / n2;
+  return {d / std::sqrt(d * d + h), h * h / std::pow(h + d * d, 3) * vd};
 }
+// Conversions between metrics (Borenstein, Hedges, Higgins and Rothstein 2009, ch. 7).
 // r to d: d = 2r / √(1 − r²), Vd = 4 Vr / (1 − r²)³.
 Pair RToD(double r, double vr) {
   return {2 * r / std::sqrt(1 - r * r), 4 * vr / std::pow(1 - r * r, 3)};
@@ -89,22 +94,31 @@ Pair LogOddsToD(double logor, double vlogor) {
   return {logor * std::sqrt(3.0) / kPi, vlogor * 3 / (kPi * kPi)};
 }
 
-// Fisher's z = atanh(r) with Vz = 1 / (n − 3), for n above 3.
+// Adds `text` to the row's note.
+void Note(Effects& e, const std::string& text) {
+  e.note += (e.note.empty() ? "" : "; ") + text;
+}
+
+// Fisher's z = atanh(r) with Vz = 1 / (n − 3), for n above 3; none for r = ±1.
 void FisherZ(Effects& e, double n) {
+  if (!(std::abs(*e.r) < 1)) {
+    Note(e, "z is infinite for r = " + std::string(*e.r > 0 ? "1" : "-1"));
+    return;
+  }
   e.z = std::atanh(*e.r);
   if (n > 3) e.vz = 1 / (n - 3);
 }
 
 // Two independent groups, from their d (Borenstein et al. 2009, ch. 4): Vd = 1/n1 + 1/n2 +
 // d² / (2 (n1 + n2)); g = J(n1 + n2 − 2) d with escalc's large-sample variance 1/n1 + 1/n2 +
-// g² / (2 (n1 + n2)); r by the conversion with the groups' sizes.
+// g² / (2 (n1 + n2)); r point-biserial.
 Effects TwoGroups(double d, double n1, double n2) {
   Effects e;
   const double n = n1 + n2;
   e.d = d;
   e.vd = 1 / n1 + 1 / n2 + d * d / (2 * n);
   HedgesG(e, n - 2, [&](double g, double) { return 1 / n1 + 1 / n2 + g * g / (2 * n); });
-  const Pair r = DToR(d, *e.vd, n * n / (n1 * n2));
+  const Pair r = PointBiserial(d, *e.vd, n1, n2);
   e.r = r.y;
   e.vr = r.v;
   FisherZ(e, n);
@@ -139,6 +153,40 @@ Effects MeansWithSds(const Study& s) {
   return TwoGroups((Value(s, Field::m1i) - Value(s, Field::m2i)) / sp, n1, n2);
 }
 
+// Standard errors of the means to SDs: SD = SE √n.
+Effects MeansWithSes(const Study& s) {
+  const double n1 = Count(s, Field::n1i), n2 = Count(s, Field::n2i);
+  const double sd1 = Positive(s, Field::se1i) * std::sqrt(n1);
+  const double sd2 = Positive(s, Field::se2i) * std::sqrt(n2);
+  const double sp = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
+  return TwoGroups((Value(s, Field::m1i) - Value(s, Field::m2i)) / sp, n1, n2);
+}
+
+// Cohen's d as reported, as escalc reads di under SMD.
+Effects FromD(const Study& s) {
+  const double n1 = Count(s, Field::n1i), n2 = Count(s, Field::n2i);
+  return TwoGroups(Value(s, Field::di), n1, n2);
+}
+
+// A signed two-sided p value of Student's t with n1 + n2 − 2 df: |t| = t quantile at 1 − |p|/2,
+// the sign of p its direction (as metafor 4 reads pi).
+Effects FromP(const Study& s) {
+  const double n1 = Count(s, Field::n1i), n2 = Count(s, Field::n2i);
+  const double p = Value(s, Field::pi);
+  if (!(std::abs(p) > 0 && std::abs(p) <= 1)) {
+    throw RowError("pi must be a p value above 0 and at most 1 (signed)");
+  }
+  const boost::math::students_t_distribution<double> t_of(n1 + n2 - 2);
+  const double t = std::copysign(boost::math::quantile(complement(t_of, std::abs(p) / 2)), p);
+  return TwoGroups(t * std::sqrt(1 / n1 + 1 / n2), n1, n2);
+}
+
+// Events over person-time: incidence rates, which escalc reads and this program does not.
+Effects IncidenceRates(const Study&) {
+  throw RowError("incidence rates (x1i, x2i, t1i, t2i) are not computed here",
+                 Problem::Unsupported);
+}
+
 Effects MeansWithMse(const Study& s) {
   const double n1 = Count(s, Field::n1i), n2 = Count(s, Field::n2i);
   const double mse = Positive(s, Field::mse);  // the ANOVA's MSerror: the pooled variance
@@ -165,42 +213,70 @@ Effects FromCorrelation(const Study& s) {
 // A chi-square with one df: phi = sign √(X² / N).
 Effects FromChiSquare(const Study& s) {
   const double n = Count(s, Field::ni);
-  const double x2 = NonNegative(s, Field::x2i, "0 or more");
-  if (!(x2 < n)) throw RowError("x2i must be less than ni");
+  const double x2 = NonNegative(s, Field::chisq, "0 or more");
+  if (!(x2 < n)) throw RowError("chisq must be less than ni");
   Effects e = FromR(Sign(s) * std::sqrt(x2 / n), n);
   e.phi = true;
   return e;
 }
 
-// A 2 x 2 table (ai bi / ci di): the log odds ratio with Woolf's variance, 1/2 added to every
-// cell where one is 0 (escalc's default); phi with escalc's large-sample variance (Yule 1912);
-// d and g from the log odds ratio by the logistic factor.
+// A 2 x 2 table (ai bi / ci di, or ai and ci of groups of n1i and n2i): the log odds ratio with
+// Woolf's variance, 1/2 added to every cell of a table with a 0 in it (escalc's default, also
+// where a row or a column is all zeros); d by the logistic factor (escalc's OR2DL) and g = J d;
+// phi with escalc's large-sample variance (Yule 1912), unadjusted, undefined where a row or a
+// column holds only zeros.
 Effects FromTable(const Study& s) {
   const char* count = "a count of 0 or more";
-  const double a = NonNegative(s, Field::ai, count), b = NonNegative(s, Field::bi, count);
-  const double c = NonNegative(s, Field::ci, count), d = NonNegative(s, Field::di, count);
+  const double a = NonNegative(s, Field::ai, count), c = NonNegative(s, Field::ci, count);
+  const auto other = [&](Field cell, Field size, double first) {
+    if (Filled(s, cell)) {
+      const double v = NonNegative(s, cell, count);
+      if (Filled(s, size) && Value(s, size) != first + v) {
+        throw RowError(Name(size) + " is not " + (cell == Field::bi ? "ai + bi" : "ci + di"));
+      }
+      return v;
+    }
+    const double n = Value(s, size);
+    if (!(n >= first)) {
+      throw RowError(Name(size) + " must be no smaller than " + (size == Field::n1i ? "ai" : "ci"));
+    }
+    return n - first;
+  };
+  const double b = other(Field::bi, Field::n1i, a), d = other(Field::di, Field::n2i, c);
   const double n = a + b + c + d;
-  if (a + b == 0 || c + d == 0 || a + c == 0 || b + d == 0) {
-    throw RowError("a row or a column of the table holds only zeros");
-  }
+  if (n == 0) throw RowError("the table holds only zeros");
   Effects e;
   e.phi = true;
+  e.table = true;
   const double add = (a == 0 || b == 0 || c == 0 || d == 0) ? 0.5 : 0;
+  if (add > 0) Note(e, "1/2 added to every cell for the odds ratio");
   const double a2 = a + add, b2 = b + add, c2 = c + add, d2 = d + add;
-  e.logor = std::log(a2 * d2 / (b2 * c2));
+  // As escalc writes it, from the two groups' proportions, so that both round alike.
+  const double p1 = a2 / (a2 + b2), p2 = c2 / (c2 + d2);
+  e.logor = std::log(p1 / (1 - p1)) - std::log(p2 / (1 - p2));
   e.vlogor = 1 / a2 + 1 / b2 + 1 / c2 + 1 / d2;
   const Pair dd = LogOddsToD(*e.logor, *e.vlogor);
   e.d = dd.y;
   e.vd = dd.v;
   HedgesG(e, n - 2, [&](double, double j) { return j * j * dd.v; });
-  const double p1 = (a + b) / n, p2 = (c + d) / n, q1 = (a + c) / n, q2 = (b + d) / n;
+  if (a + b == 0 || c + d == 0 || a + c == 0 || b + d == 0) {
+    Note(e, "r, phi and z are undefined: a row or a column of the table holds only zeros");
+    return e;
+  }
+  const double r1 = (a + b) / n, r2 = (c + d) / n, k1 = (a + c) / n, k2 = (b + d) / n;
   const double phi = (a * d - b * c) / std::sqrt((a + b) * (c + d) * (a + c) * (b + d));
   e.r = phi;
+  if (std::abs(phi) == 1) {
+    // The large-sample variance vanishes at the bounds: no interval can be made from it.
+    Note(e, "r has no variance at " + std::string(phi > 0 ? "1" : "-1"));
+    Note(e, "z is infinite for r = " + std::string(phi > 0 ? "1" : "-1"));
+    return e;
+  }
   e.vr =
       1 / n *
       (1 - phi * phi +
-       phi * (1 + phi * phi / 2) * (p1 - p2) * (q1 - q2) / std::sqrt(p1 * p2 * q1 * q2) -
-       0.75 * phi * phi * ((p1 - p2) * (p1 - p2) / (p1 * p2) + (q1 - q2) * (q1 - q2) / (q1 * q2)));
+       phi * (1 + phi * phi / 2) * (r1 - r2) * (k1 - k2) / std::sqrt(r1 * r2 * k1 * k2) -
+       0.75 * phi * phi * ((r1 - r2) * (r1 - r2) / (r1 * r2) + (k1 - k2) * (k1 - k2) / (k1 * k2)));
   FisherZ(e, n);
   return e;
 }

@@ -12,7 +12,9 @@ namespace quorvane::meta {
 
 // A row that cannot be computed; its message is the row's one-line reason.
 struct RowError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  RowError(const std::string& reason, Problem kind = Problem::Invalid)
+      : std::runtime_error(reason), problem(kind) {}
+  Problem problem;
 };
 
 // What a row defines before the measure is chosen.
@@ -20,6 +22,8 @@ struct Effects {
   std::optional<double> d, vd, g, vg, r, vr, z, vz, logor, vlogor;
   bool change = false;  // one group measured twice: d and g only, in their own metric
   bool phi = false;     // r is the phi coefficient of a 2 x 2 table or a chi-square with one df
+  bool table = false;   // d is the log odds ratio of a 2 x 2 table converted (escalc's OR2DL)
+  std::string note;     // what was assumed, or which effects are undefined and why
 };
 
 // An estimate with its variance.
@@ -32,6 +36,10 @@ Pair DToLogOdds(double d, double vd);
 
 // The routes' formulas: each reads its columns from the study and checks them.
 Effects MeansWithSds(const Study& s);
+Effects MeansWithSes(const Study& s);
+Effects FromD(const Study& s);
+Effects FromP(const Study& s);
+Effects IncidenceRates(const Study& s);
 Effects MeansWithMse(const Study& s);
 Effects FromT(const Study& s);
 Effects FromF(const Study& s);

@@ -9,13 +9,17 @@ std::string Explain(Measure measure) {
   std::string text = std::string("Measure ") + NameOf(measure) + ": yi and vi are ";
   switch (measure) {
     case Measure::SMD:
-      text += "Hedges' g and Vg, for every row except one group measured twice.\n";
+      text +=
+          "Hedges' g and Vg, for every row except one group measured\n"
+          "twice; for a 2 x 2 table d and Vd from the log odds ratio, uncorrected, as escalc's\n"
+          "OR2DL.\n";
       break;
     case Measure::SMCC:
       text += "g and Vg of one group measured twice; other rows are errors.\n";
       break;
     case Measure::COR:
-      text += "r and Vr (a table's r is its phi).\n";
+      text +=
+          "r and Vr: for two groups the point-biserial r (escalc's RPB), for a table its phi.\n";
       break;
     case Measure::ZCOR:
       text += "Fisher's z and Vz = 1 / (n - 3).\n";
@@ -23,7 +27,8 @@ std::string Explain(Measure measure) {
     case Measure::OR:
       text +=
           "the log odds ratio and its variance; rows without a table convert their d:\n"
-          "log OR = d pi / sqrt(3), V = Vd pi^2 / 3   [Hasselblad and Hedges 1995; ch. 7].\n";
+          "log OR = d pi / sqrt(3), V = Vd pi^2 / 3   [Hasselblad and Hedges 1995; ch. 7;\n"
+          "escalc's D2ORL].\n";
       break;
     case Measure::PHI:
       text += "phi and its variance, for 2 x 2 tables and chi-squares with one df.\n";
@@ -34,9 +39,12 @@ std::string Explain(Measure measure) {
   text += "How each row is read (which columns are filled decides):\n";
   text += RouteFormulas();
   text +=
-      "  Every row: z = atanh(r), Vz = 1 / (n - 3)   [Fisher 1921; ch. 6]\n"
+      "  Every row: z = atanh(r), Vz = 1 / (n - 3)   [Fisher 1921; ch. 6]; none for r = -1 or 1\n"
       "  J(m) = Gamma(m/2) / (sqrt(m/2) Gamma((m - 1)/2)), exact   [Hedges 1981]\n"
-      "  d and r carry the sign of m1 - m2, of t, or of the sign column.\n";
+      "  d and r carry the sign of m1 - m2, of t, of d, of p, or of the sign column.\n"
+      "  Where two ways are filled, the first listed of those that give the measure directly is\n"
+      "  taken (for SMD d, then t, then the others, as escalc; for OR and PHI the table), else\n"
+      "  the first listed; route says which.\n";
   text +=
       "\nSources: Hedges, L. V. (1981). Distribution theory for Glass's estimator of effect size\n"
       "and related estimators. Journal of Educational Statistics, 6, 107-128.\n"
@@ -44,6 +52,10 @@ std::string Explain(Measure measure) {
       "Introduction to Meta-Analysis, chapters 4 to 7. Wiley.\n"
       "Fisher, R. A. (1921). On the 'probable error' of a coefficient of correlation deduced from\n"
       "a small sample. Metron, 1, 3-32.\n"
+      "Tate, R. F. (1954). Correlation between a discrete and a continuous variable.\n"
+      "Point-biserial correlation. Annals of Mathematical Statistics, 25, 603-607.\n"
+      "Jacobs, P. and Viechtbauer, W. (2017). Estimation of the biserial correlation and its\n"
+      "sampling variance for use in meta-analysis. Research Synthesis Methods, 8, 161-180.\n"
       "Values follow R metafor's escalc (Viechtbauer 2010) with its default settings.\n";
   return text;
 }

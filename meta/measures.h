@@ -20,29 +20,80 @@ static_assert(kMeasureNames.size() == static_cast<std::size_t>(Measure::PHI) + 1
 std::optional<Measure> MeasureNamed(std::string_view name);
 const char* NameOf(Measure measure);
 
-// The input fields a study may fill; every other column passes through.
-enum class Field { m1i, m2i, sd1i, sd2i, n1i, n2i, mse, ti, fi, sign, ai, bi, ci, di, x2i, ni, ri };
-inline constexpr std::array<const char*, 17> kFieldNames = {
-    "m1i",  "m2i", "sd1i", "sd2i", "n1i", "n2i", "mse", "ti", "fi",
-    "sign", "ai",  "bi",   "ci",   "di",  "x2i", "ni",  "ri"};
+// The input fields a study may fill; every other column passes through. Named as escalc names
+// them, but for the chi-square (escalc has none; its x1i and x2i are events), the standard errors
+// of two means (se1i, se2i) and the ANOVA's MSerror (mse).
+enum class Field {
+  m1i,
+  m2i,
+  sd1i,
+  sd2i,
+  se1i,
+  se2i,
+  n1i,
+  n2i,
+  mse,
+  ti,
+  fi,
+  pi,
+  sign,
+  ai,
+  bi,
+  ci,
+  di,
+  chisq,
+  ni,
+  ri,
+  x1i,
+  x2i,
+  t1i,
+  t2i
+};
+inline constexpr std::array<const char*, 24> kFieldNames = {
+    "m1i",  "m2i", "sd1i", "sd2i", "se1i", "se2i",  "n1i", "n2i", "mse", "ti",  "fi",  "pi",
+    "sign", "ai",  "bi",   "ci",   "di",   "chisq", "ni",  "ri",  "x1i", "x2i", "t1i", "t2i"};
 inline constexpr std::size_t kFieldCount = kFieldNames.size();
-static_assert(kFieldCount == static_cast<std::size_t>(Field::ri) + 1);
+static_assert(kFieldCount == static_cast<std::size_t>(Field::t2i) + 1);
 
-// The columns appended to every row, in order.
+// The columns appended to every row, in order (or written in place of input columns of the same
+// names): the effects, the chosen measure, the route a row was read by, a note on what was
+// assumed or left undefined, and the reason a row has no results.
 enum class Output { d, vd, g, vg, r, vr, z, vz, logor, vlogor, yi, vi, sei, ci_lb, ci_ub };
 inline constexpr std::array<const char*, 15> kOutputNames = {"d",  "vd", "g",   "vg",    "r",
                                                              "vr", "z",  "vz",  "logor", "vlogor",
                                                              "yi", "vi", "sei", "ci.lb", "ci.ub"};
 inline constexpr std::size_t kOutputCount = kOutputNames.size();
 static_assert(kOutputCount == static_cast<std::size_t>(Output::ci_ub) + 1);
+inline constexpr std::array<const char*, 3> kTextOutputNames = {"route", "note", "error"};
 
 // A study's filled fields, already read as numbers.
 using Study = std::array<std::optional<double>, kFieldCount>;
+// Which fields the table has a column for (a row's message names a route the table can fill).
+using Columns = std::array<bool, kFieldCount>;
+inline constexpr Columns kEveryColumn = [] {
+  Columns all{};
+  all.fill(true);
+  return all;
+}();
 
-// Every output the row defines, or the one-line reason it defines none.
+// Why a row has no results. Missing values leave a row empty, as escalc leaves NA, and are no
+// failure; the others are.
+enum class Problem {
+  None,
+  Missing,      // a column the row's route needs is empty or NA
+  Invalid,      // a value is present but impossible (a negative count, r of 2)
+  Unsupported,  // the row holds a kind of data not computed here (incidence rates)
+  Undefined,    // the chosen measure is not defined for this row
+};
+
+// Every output the row defines, the route it was read by, a note, or the one-line reason it
+// defines none.
 struct Result {
   std::array<std::optional<double>, kOutputCount> values;
+  std::string route;
+  std::string note;
   std::string error;
+  Problem problem = Problem::None;
 };
 
 // A confidence level (percent, above 0 and below 100) with its normal quantile, worked out once
@@ -53,7 +104,8 @@ struct Level {
 };
 Level ConfidenceLevel(double percent);
 
-Result Compute(const Study& study, Measure measure, const Level& level);
+Result Compute(const Study& study, Measure measure, const Level& level,
+               const Columns& columns = kEveryColumn);
 
 // Every formula used for `measure`, with its source, as lines of text.
 std::string Explain(Measure measure);

@@ -24,8 +24,9 @@ bool StrictlyWithin(const Route& inner, const Route& outer) {
          });
 }
 
-// The columns of a route as the usage text and --explain show them: "fi n1i n2i [sign]".
-std::string Columns(const Route& route) {
+}  // namespace
+
+std::string ColumnsOf(const Route& route) {
   std::string text;
   for (Field f : route.required) {
     if (!text.empty()) text += ' ';
@@ -35,6 +36,8 @@ std::string Columns(const Route& route) {
     text += std::string(" [") + kFieldNames[static_cast<std::size_t>(f)] + "]";
   return text;
 }
+
+namespace {
 
 // "  COLUMNS" padded so that what follows starts in the 31st column.
 std::string Indented(const std::string& columns) {
@@ -47,56 +50,76 @@ std::string Indented(const std::string& columns) {
 
 std::span<const Route> Routes() {
   using enum Field;
+  using enum Measure;
   // clang-format off
   static const std::vector<Route> kRoutes = {
-      {"two groups from means and SDs", {m1i, m2i, sd1i, sd2i, n1i, n2i}, {},
+      {"two groups from means and SDs", {m1i, m2i, sd1i, sd2i, n1i, n2i}, {}, {}, {SMD},
        "two groups, means and SDs", MeansWithSds,
        {"two groups: d = (m1 - m2) / sp,",
         "sp = sqrt(((n1-1) sd1^2 + (n2-1) sd2^2) / (n1 + n2 - 2))"}, {}},
-      {"two groups from means and MSerror", {m1i, m2i, mse, n1i, n2i}, {},
+      {"two groups from means and SEs", {m1i, m2i, se1i, se2i, n1i, n2i}, {}, {}, {SMD},
+       "two groups, means and their standard errors", MeansWithSes,
+       {"two groups: as from SDs, sd = se sqrt(n)"}, {}},
+      {"two groups from means and MSerror", {m1i, m2i, mse, n1i, n2i}, {}, {}, {SMD},
        "two groups, means and the ANOVA's MSerror", MeansWithMse,
        {"two groups: d = (m1 - m2) / sqrt(MSerror)"}, {}},
-      {"two groups from t", {ti, n1i, n2i}, {},
+      {"two groups from t", {ti, n1i, n2i}, {}, {}, {SMD},
        "two groups, t (signed)", FromT,
-       {"two groups: d = t sqrt(1/n1 + 1/n2)"}, {}},
-      {"two groups from F", {fi, n1i, n2i}, {sign},
+       {"two groups: d = t sqrt(1/n1 + 1/n2)"}, {}, 1},
+      {"two groups from F", {fi, n1i, n2i}, {sign}, {}, {SMD},
        "two groups, F with one effect df; sign 1 or -1", FromF,
-       {"two groups: d = sign sqrt(F) sqrt(1/n1 + 1/n2) (F with one df)"},
-       {"    for all four: Vd = 1/n1 + 1/n2 + d^2 / (2 (n1 + n2))   [Borenstein et al. 2009, ch. 4]",
+       {"two groups: d = sign sqrt(F) sqrt(1/n1 + 1/n2) (F with one df)"}, {}},
+      {"two groups from a p value", {pi, n1i, n2i}, {}, {}, {SMD},
+       "two groups, two-sided p of t, signed by direction", FromP,
+       {"two groups: t = sign(p) qt(1 - |p|/2, n1 + n2 - 2), d as from t"}, {}},
+      {"Cohen's d", {di, n1i, n2i}, {}, {ai, bi, ci}, {SMD},
+       "two groups, Cohen's d (without ai, bi, ci: else di is a cell)", FromD,
+       {"two groups: d as given"},
+       {"    for all seven: Vd = 1/n1 + 1/n2 + d^2 / (2 (n1 + n2))   [Borenstein et al. 2009, ch. 4]",
         "    g = J(n1 + n2 - 2) d, Vg = 1/n1 + 1/n2 + g^2 / (2 (n1 + n2))   [Hedges 1981; escalc]",
-        "    r = d / sqrt(d^2 + a), a = (n1 + n2)^2 / (n1 n2), Vr = a^2 Vd / (d^2 + a)^3   [ch. 7]"}},
-      {"a 2 x 2 table", {ai, bi, ci, di}, {},
-       "a 2 x 2 table of counts", FromTable,
-       {"a 2 x 2 table: log OR = log(ai di / (bi ci)),",
-        "V = 1/ai + 1/bi + 1/ci + 1/di, 1/2 added to every cell where",
-        "one is 0   [Woolf 1955; ch. 5]",
-        "d = log OR sqrt(3) / pi, Vd = V 3 / pi^2   [ch. 7]",
-        "g = J(N - 2) d, Vg = J^2 Vd",
-        "r = phi = (ai di - bi ci) / sqrt(row and column sums'",
-        "product), with escalc's large-sample variance   [Yule 1912]"}, {}},
-      {"a chi-square with one df", {x2i, ni}, {sign},
-       "a chi-square with one df", FromChiSquare,
-       {"a chi-square with one df: r = sign sqrt(X2 / N)"}, {}},
-      {"a correlation", {ri, ni}, {},
+        "    r = d / sqrt(d^2 + h), h = m/n1 + m/n2, m = n1 + n2 - 2 (point-biserial, exact),",
+        "    Vr = h^2 / (h + d^2)^3 Vd   [Tate 1954; escalc's RPB]"}, 0},
+      {"a 2 x 2 table", {ai, bi, ci, di}, {n1i, n2i}, {}, {OR, PHI},
+       "a 2 x 2 table of counts (n1i = ai + bi, n2i = ci + di checked)", FromTable,
+       {"a 2 x 2 table: log OR = logit(ai / n1) - logit(ci / n2),"}, {}},
+      {"a 2 x 2 table from group sizes", {ai, n1i, ci, n2i}, {}, {}, {OR, PHI},
+       "a 2 x 2 table as events and group sizes", FromTable,
+       {"the same table: bi = n1i - ai, di = n2i - ci"},
+       {"    for both: V = 1/ai + 1/bi + 1/ci + 1/di; 1/2 added to every cell of a table with",
+        "    a 0 in it   [Woolf 1955; ch. 5; escalc's OR]",
+        "    d = log OR sqrt(3) / pi, Vd = V 3 / pi^2   [ch. 7; escalc's OR2DL]; g = J(N - 2) d,",
+        "    Vg = J^2 Vd; r = phi = (ai di - bi ci) / sqrt(row and column sums' product), with",
+        "    escalc's large-sample variance, unadjusted, none where a row or column is all 0",
+        "    [Yule 1912; escalc's PHI]"}},
+      {"a correlation", {ri, ni}, {}, {}, {COR, ZCOR},
        "a correlation", FromCorrelation,
-       {"a correlation"},
+       {"a correlation"}, {}},
+      {"a chi-square with one df", {chisq, ni}, {sign}, {}, {PHI},
+       "a chi-square with one df (escalc's x2i are events)", FromChiSquare,
+       {"a chi-square with one df: r = sign sqrt(X2 / N)"},
        {"    for both: Vr = (1 - r^2)^2 / (n - 1)   [ch. 6]; d = 2r / sqrt(1 - r^2),",
         "    Vd = 4 Vr / (1 - r^2)^3   [ch. 7]; g = J(n - 2) d, Vg = J^2 Vd"}},
-      {"one group measured twice", {m1i, m2i, sd1i, sd2i, ni, ri}, {},
+      {"one group measured twice", {m1i, m2i, sd1i, sd2i, ni, ri}, {}, {}, {SMCC},
        "one group measured twice (change-score standardised)", FromChange,
        {"one group measured twice (change scores):",
         "d = (m1 - m2) / sqrt(sd1^2 + sd2^2 - 2 r sd1 sd2),",
         "g = J(n - 1) d, Vg = 1/n + g^2 / (2n)   [Gibbons et al. 1993]"}, {}},
+      {"incidence rates", {x1i, x2i}, {t1i, t2i}, {}, {},
+       "events over person-time: refused, not computed here", IncidenceRates,
+       {"incidence rates: not computed here (no number, a reason)"}, {}},
   };
   // clang-format on
   return kRoutes;
 }
 
-const Route& RouteFor(const Study& s) {
+const Route& RouteFor(const Study& s, Measure measure, const Columns& columns) {
   const auto all = Routes();
   std::vector<const Route*> fits;
   for (const Route& route : all) {
-    if (AllFilled(s, route.required)) fits.push_back(&route);
+    if (AllFilled(s, route.required) && std::none_of(route.excluded.begin(), route.excluded.end(),
+                                                     [&](Field f) { return Filled(s, f); })) {
+      fits.push_back(&route);
+    }
   }
   // A route whose columns are all part of a larger one that fits is that one's, not its own (a
   // correlation with n inside one group measured twice).
@@ -104,32 +127,43 @@ const Route& RouteFor(const Study& s) {
     return std::any_of(fits.begin(), fits.end(),
                        [&](const Route* outer) { return StrictlyWithin(*inner, *outer); });
   });
-  if (fits.size() == 1) return *fits.front();
-  if (fits.size() > 1) {
-    throw RowError(std::string("the filled columns fit two conversions: ") + fits[0]->name +
-                   " and " + fits[1]->name);
+  const Route* chosen = nullptr;
+  for (const Route* route : fits) {
+    if (std::find(route->native.begin(), route->native.end(), measure) == route->native.end()) {
+      continue;
+    }
+    if (!chosen || route->precedence < chosen->precedence) chosen = route;
   }
-  // None fits: name what the nearest one lacks.
+  if (chosen) return *chosen;
+  if (!fits.empty()) return *fits.front();
+  // None fits: name what the nearest one lacks, of the routes the table has columns for if any.
+  const auto in_table = [&](const Route& route) {
+    return std::all_of(route.required.begin(), route.required.end(),
+                       [&](Field f) { return columns[static_cast<std::size_t>(f)]; });
+  };
+  const bool any_in_table = std::any_of(all.begin(), all.end(), in_table);
   const Route* nearest = nullptr;
   std::size_t most = 0;
   for (const Route& route : all) {
+    if (any_in_table && !in_table(route)) continue;
     const auto filled = static_cast<std::size_t>(std::count_if(
         route.required.begin(), route.required.end(), [&](Field f) { return Filled(s, f); }));
     if (filled > most) most = filled, nearest = &route;
   }
-  if (!nearest) throw RowError("no effect-size columns are filled");
+  if (!nearest) throw RowError("no effect-size columns are filled", Problem::Missing);
   for (Field f : nearest->required) {
     if (!Filled(s, f)) {
       throw RowError(std::string(kFieldNames[static_cast<std::size_t>(f)]) + " is missing (for " +
-                     nearest->name + ")");
+                         nearest->name + ")",
+                     Problem::Missing);
     }
   }
-  throw RowError("no conversion fits the filled columns");
+  throw RowError("no conversion fits the filled columns", Problem::Missing);
 }
 
 std::string RouteList() {
   std::string text;
-  for (const Route& route : Routes()) text += Indented(Columns(route)) + route.caption + "\n";
+  for (const Route& route : Routes()) text += Indented(ColumnsOf(route)) + route.caption + "\n";
   return text;
 }
 
@@ -139,7 +173,7 @@ std::string RouteFormulas() {
   for (const Route& route : Routes()) {
     bool first = true;
     for (const char* line : route.formulas) {
-      text += (first ? Indented(Columns(route)) : continuation) + line + "\n";
+      text += (first ? Indented(ColumnsOf(route)) : continuation) + line + "\n";
       first = false;
     }
     for (const char* line : route.notes) text += std::string(line) + "\n";

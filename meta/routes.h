@@ -15,15 +15,25 @@ struct Route {
   const char* name;             // in messages: "x2i is missing (for <name>)"
   std::vector<Field> required;  // every one filled
   std::vector<Field> optional;  // read where filled
+  std::vector<Field> excluded;  // none filled: they would mean something else
+  std::vector<Measure> native;  // the measures it gives directly; it goes first for them
   const char* caption;          // what the route reads, in the usage text
   Effects (*compute)(const Study&);
   std::vector<const char*> formulas;  // --explain, beside the columns, with their sources
   std::vector<const char*> notes;     // --explain, after the route: what it shares with those above
+  // Among the routes that give a measure directly, the lowest goes first (escalc takes d, then t,
+  // then means for SMD); then the table's order.
+  int precedence = 2;
 };
 
 std::span<const Route> Routes();
 
-// The route the filled fields call for; a RowError says why there is none.
-const Route& RouteFor(const Study& study);
+// The route the filled fields call for under `measure`: of the routes whose columns are all
+// filled, the first that gives the measure directly, else the first; a RowError says why there is
+// none, naming the route that the table's `columns` come closest to.
+const Route& RouteFor(const Study& study, Measure measure, const Columns& columns);
+
+// The columns of a route as the usage text and the route column show them: "fi n1i n2i [sign]".
+std::string ColumnsOf(const Route& route);
 
 }  // namespace quorvane::meta

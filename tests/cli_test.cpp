@@ -227,6 +227,26 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
   } cases[] = {
       {"every row computed", {"meta"}, "study,ri,ni\nA,0.3,50\n", 0, "A,0.3,50,0.628970902033151,"},
       {"a failed row", {"meta"}, "study,ri,ni\nA,0.3,1\nB,0.3,50\n", 1, "B,0.3,50,0.62"},
+      {"a row missing values is no failure",
+       {"meta"},
+       "study,ri,ni\nA,,50\nB,0.3,50\n",
+       0,
+       "ri is missing (for a correlation)"},
+      {"no column meta reads", {"meta"}, "study,year\nA,2001\n", 2, ""},
+      {"semicolons and decimal commas", {"meta"}, "study;ri;ni\nA;0,3;50\n", 0, "A;0,3;50;0,6289"},
+      {"decimal commas in a tab file",
+       {"meta", "--dec", ","},
+       "study\tri\tni\nA\t0,3\t50\n",
+       0,
+       "A\t0,3\t50\t0,6289"},
+      {"the old option", {"meta", "--decimal-comma"}, "ri;ni\n0,3;50\n", 0, "0,3;50;0,6289"},
+      {"separator and decimal mark alike", {"meta", "--sep", ",", "--dec", ","}, "", 2, ""},
+      {"unknown separator", {"meta", "--sep", "|"}, "", 2, ""},
+      {"yi and vi replaced",
+       {"meta"},
+       "ri,ni,yi,vi\n0.3,50,1,1\n",
+       0,
+       "0.3,50,0.6190831186100193,0.08690791558909461,"},
       {"unreadable", {"meta"}, "study,ri,ni\n\"A,0.3,50\n", 2, ""},
       {"no such file", {"meta", "/nonexistent/studies.csv"}, "", 2, ""},
       {"level out of range", {"meta", "--level", "100"}, "", 2, ""},
@@ -239,7 +259,7 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
        "0.30951960420311175,0.02127659574468085,0.14586499149789456,"},
   };
   for (const auto& c : cases) {
-    // A comma locale changes nothing: meta writes a full stop whatever the locale.
+    // A comma locale changes nothing: meta reads and writes as the table is written.
     const Result r = Calc(c.args, c.input, "LC_ALL=de_DE.UTF-8");
     EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
     EXPECT_NE(r.out.find(c.out_has), std::string::npos) << c.name << "\n" << r.out;
@@ -247,6 +267,10 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
       EXPECT_NE(r.err, "") << c.name;
     }
   }
+  // Replaced columns are said on standard error, once.
+  const Result replaced = Calc({"meta"}, "ri,ni,yi,vi\n0.3,50,1,1\n", "LC_ALL=C");
+  EXPECT_EQ(replaced.err,
+            "quorvane-calc: the input's columns yi, vi now hold this run's results\n");
 }
 
 }  // namespace

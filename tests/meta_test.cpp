@@ -3,7 +3,9 @@
 // byte), and bad rows as one table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -74,7 +76,7 @@ TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
     const auto measure = meta::MeasureNamed(e[1]);
     ASSERT_TRUE(measure) << e[1];
     const meta::Result r = meta::Compute(by_id.at(e[0]), *measure, meta::ConfidenceLevel(95));
-    ASSERT_EQ(r.error, "") << "study " << e[0] << " " << e[1];
+    ASSERT_EQ(r.error, "") << "study " << e[0] << " (" << kind_of[e[0]] << ") " << e[1];
     const auto yi = r.values[static_cast<std::size_t>(meta::Output::yi)];
     const auto vi = r.values[static_cast<std::size_t>(meta::Output::vi)];
     for (const auto& [got, want] : {std::pair{yi, Read(e[2])}, {vi, Read(e[3])}}) {
@@ -123,131 +125,293 @@ Converted Convert(const std::string& input, const MetaOptions& options = {}) {
   return whole;
 }
 
-// The pass-through columns of each output line (up to the first appended column) and its error.
-std::vector<std::string> Lines(const std::string& out) {
-  std::vector<std::string> lines;
-  std::stringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+// The output as rows of fields, read as RFC 4180 has it (quotes, doubled quotes, line breaks).
+std::vector<std::vector<std::string>> Table(const std::string& out, char sep = ',') {
+  std::vector<std::vector<std::string>> rows(1);
+  std::string field;
+  bool quoted = false, was_quoted = false;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char c = out[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < out.size() && out[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"' && field.empty() && !was_quoted) {
+      quoted = was_quoted = true;
+    } else if (c == sep || c == '\n') {
+      rows.back().push_back(field);
+      field.clear();
+      was_quoted = false;
+      if (c == '\n') rows.emplace_back();
+    } else {
+      field += c;
+    }
+  }
+  rows.pop_back();  // after the last line end
+  return rows;
 }
 
-const std::string kEmpty15(15, ',');  // the appended columns of a failed row, then its error
+// One named column of every study row.
+std::vector<std::string> Column(const std::vector<std::vector<std::string>>& rows,
+                                const std::string& name) {
+  const auto& header = rows.front();
+  const auto at = std::find(header.begin(), header.end(), name) - header.begin();
+  std::vector<std::string> column;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    column.push_back(static_cast<std::size_t>(at) < rows[r].size() ? rows[r][at] : "<none>");
+  }
+  return column;
+}
 
-TEST(MetaCsv, ReadsTablesAsRfc4180HasThem) {
-  const std::string header_tail = ",d,vd,g,vg,r,vr,z,vz,logor,vlogor,yi,vi,sei,ci.lb,ci.ub,error";
+const std::string kOut = "d,vd,g,vg,r,vr,z,vz,logor,vlogor,yi,vi,sei,ci.lb,ci.ub,route,note,error";
+
+TEST(MetaCsv, ReadsTablesAsSpreadsheetsWriteThem) {
   const struct {
     const char* name;
     std::string input;
-    std::vector<std::string> starts;  // each output line starts with this
+    MetaOptions options;
+    std::string header;               // the output's header
+    std::vector<std::string> starts;  // each study's output line starts with this
+    std::string r_column;             // r of the first study, as written
   } cases[] = {
-      {"quoted label with comma, quote and line break",
+      {"quoted label with separator, quote and line break",
        "study,ri,ni\n\"Smith, \"\"J\"\"\nand Co\",0.3,50\n",
-       {"study,ri,ni" + header_tail, "\"Smith, \"\"J\"\"\nand Co\",0.3,50,0.62"}},
-      {"CRLF", "study,ri,ni\r\nA,0.3,50\r\n", {"study,ri,ni" + header_tail, "A,0.3,50,0.62"}},
-      {"CR alone ends lines too",
-       "study\tri\tni\rA\t0.3\t50\r",
-       {"study\tri\tni\td\t", "A\t0.3\t50\t0.62"}},
+       {},
+       "study,ri,ni," + kOut,
+       {"\"Smith, \"\"J\"\"\nand Co\",0.3,50,0.62"},
+       "0.3"},
+      {"CRLF", "study,ri,ni\r\nA,0.3,50\r\n", {}, "study,ri,ni," + kOut, {"A,0.3,50,0.62"}, "0.3"},
       {"byte order mark",
        "\xEF\xBB\xBFstudy,ri,ni\nA,0.3,50\n",
-       {"study,ri,ni" + header_tail, "A,0.3,50,0.62"}},
-      {"no line end at the end", "study,ri,ni\nA,0.3,50", {"study,ri,ni", "A,0.3,50,0.62"}},
-      {"TSV", "study\tri\tni\nA\t0.3\t50\n", {"study\tri\tni\td\t", "A\t0.3\t50\t0.62"}},
-      {"empty fields are missing", "ri,ni,ti,n1i,n2i\n0.3,50,,,\n", {"ri,ni", "0.3,50,,,,0.62"}},
-      {"NA is missing", "ri,ni,ti\n0.3,50,NA\n", {"ri,ni", "0.3,50,NA,0.62"}},
-      {"missing trailing columns", "study,ri,ni,year\nA,0.3,50\n", {"study", "A,0.3,50,,0.62"}},
-      {"extra columns",
-       "study,ri,ni\nA,0.3,50,x\n",
-       {"study", "A,0.3,50," + kEmpty15 + "\"the row has 4 fields, the header 3\""}},
+       {},
+       "study,ri,ni," + kOut,
+       {"A,0.3,50,0.62"},
+       "0.3"},
+      {"no line end at the end",
+       "study,ri,ni\nA,0.3,50",
+       {},
+       "study,ri,ni," + kOut,
+       {"A,0.3,50,0.62"},
+       "0.3"},
+      {"tab",
+       "study\tri\tni\nA\t0.3\t50\n",
+       {},
+       "study\tri\tni\td\tvd",
+       {"A\t0.3\t50\t0.62"},
+       "0.3"},
+      {"CR alone ends lines too",
+       "study\tri\tni\rA\t0.3\t50\r",
+       {},
+       "study\tri\tni\td",
+       {"A\t0.3\t50\t0.62"},
+       "0.3"},
+      {"semicolons bring decimal commas",
+       "study;ri;ni\nA;0,3;50\n",
+       {},
+       "study;ri;ni;d;vd",
+       {"A;0,3;50;0,62"},
+       "0,3"},
+      {"semicolons told to use full stops",
+       "study;ri;ni\nA;0.3;50\n",
+       {meta::Measure::SMD, 95, 0, '.'},
+       "study;ri;ni;d",
+       {"A;0.3;50;0.62"},
+       "0.3"},
+      {"tab with decimal commas",
+       "study\tri\tni\nA\t0,3\t50\n",
+       {meta::Measure::SMD, 95, 0, ','},
+       "study\tri\tni\td",
+       {"A\t0,3\t50\t0,62"},
+       "0,3"},
+      {"the separator told",
+       "a;b,ri,ni\nx;y,0.3,50\n",
+       {meta::Measure::SMD, 95, ',', 0},
+       "a;b,ri,ni,d",
+       {"x;y,0.3,50,0.62"},
+       "0.3"},
+      {"a trailing separator on every row",
+       "study;ri;ni;\nA;0,3;50;\n",
+       {},
+       "study;ri;ni;;d",
+       {"A;0,3;50;;0,62"},
+       "0,3"},
+      {"a trailing separator on rows only",
+       "study;ri;ni\nA;0,3;50;\n",
+       {},
+       "study;ri;ni;d",
+       {"A;0,3;50;0,62"},
+       "0,3"},
+      {"a quote inside an unquoted field is a character",
+       "study,ri,ni\nO\"Brien 5\",0.3,50\n",
+       {},
+       "study,ri,ni,d",
+       {"\"O\"\"Brien 5\"\"\",0.3,50,0.62"},
+       "0.3"},
+      {"empty and NA are missing",
+       "ri,ni,ti,n1i,n2i\n0.3,50,,NA,\n",
+       {},
+       "ri,ni,ti,n1i,n2i,d",
+       {"0.3,50,,NA,,0.62"},
+       "0.3"},
+      {"missing trailing columns",
+       "study,ri,ni,year\nA,0.3,50\n",
+       {},
+       "study,ri,ni,year,d",
+       {"A,0.3,50,,0.62"},
+       "0.3"},
       {"unknown columns pass through in order",
        "year,ri,mod,ni\n2001,0.3,\"a b\",50\n",
-       {"year,ri,mod,ni,d", "2001,0.3,a b,50,0.62"}},
-      {"blanks around numbers", "ri,ni\n 0.3 , 50\n", {"ri,ni", " 0.3 , 50,0.62"}},
-      {"a thousands separator is not guessed",
-       "ri,ni\n0.3,\"1,234\"\n",
-       {"ri,ni", "0.3,\"1,234\"," + kEmpty15 + "ni is not a number"}},
+       {},
+       "year,ri,mod,ni,d",
+       {"2001,0.3,a b,50,0.62"},
+       "0.3"},
+      {"blanks around numbers", "ri,ni\n 0.3 , 50\n", {}, "ri,ni,d", {" 0.3 , 50,0.62"}, "0.3"},
+      {"results replace their columns in place",
+       "study,yi,ri,vi,ni\nA,9,0.3,9,50\n",
+       {},
+       "study,yi,ri,vi,ni,d,vd,g,vg,r,vr,z,vz,logor,vlogor,sei,ci.lb,ci.ub,route,note,error",
+       {"A,0.6190831186100193,0.3,0.08690791558909461,50,0.62"},
+       "0.3"},
   };
   for (const auto& c : cases) {
-    const Converted run = Convert(c.input);
+    const Converted run = Convert(c.input, c.options);
     ASSERT_TRUE(run.readable) << c.name;
-    const auto lines = Lines(run.out);
-    // A quoted line break splits an output line in two here; join them back.
-    std::vector<std::string> rows;
-    for (const auto& l : lines) {
-      if (!rows.empty() && std::count(rows.back().begin(), rows.back().end(), '"') % 2) {
-        rows.back() += "\n" + l;
-      } else {
-        rows.push_back(l);
-      }
-    }
-    ASSERT_EQ(rows.size(), c.starts.size()) << c.name << "\n" << run.out;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rows[i].substr(0, c.starts[i].size()), c.starts[i]) << c.name << "\n" << run.out;
-    }
+    EXPECT_FALSE(run.failed) << c.name;
+    const char sep = c.options.sep ? c.options.sep : c.header[c.header.find_first_of(",;\t")];
+    const auto rows = Table(run.out, sep);
+    ASSERT_EQ(rows.size(), c.starts.size() + 1) << c.name << "\n" << run.out;
+    const std::string header = run.out.substr(0, run.out.find('\n'));
+    EXPECT_EQ(header.substr(0, c.header.size()), c.header) << c.name;
+    std::string body = run.out.substr(header.size() + 1);
+    EXPECT_EQ(body.substr(0, c.starts[0].size()), c.starts[0]) << c.name << "\n" << run.out;
+    EXPECT_EQ(Column(rows, "r")[0], c.r_column) << c.name << "\n" << run.out;
+    EXPECT_EQ(Column(rows, "error")[0], "") << c.name;
+    // Its own output read again gives the same table.
+    EXPECT_EQ(Convert(run.out, c.options).out, run.out) << c.name;
   }
 }
 
-TEST(MetaCsv, DecimalCommaReadsAndWritesSemicolonTables) {
-  MetaOptions options;
-  options.decimal_comma = true;
-  const Converted run = Convert("study;ri;ni\nA;0,3;50\nB;1.234,5;50\n", options);
-  ASSERT_TRUE(run.readable);
-  const auto lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1].substr(0, 18), "A;0,3;50;0,6289709");
-  EXPECT_EQ(lines[2], "B;1.234,5;50" + std::string(15, ';') + ";ri is not a number");
-  EXPECT_TRUE(run.failed);
-  // By default a decimal comma is not a number, whatever the locale.
-  EXPECT_NE(Convert("ri,ni\n\"0,3\",50\n").out.find("ri is not a number"), std::string::npos);
-}
-
-TEST(MetaCsv, UnreadableInputIsRefused) {
-  for (const char* input : {"", "ri,ni\n\"0.3,50\n", "ri,ni\n0.3\"x\",50\n"}) {
-    EXPECT_FALSE(Convert(input).readable) << input;
+TEST(MetaCsv, UnreadableInputSaysWhere) {
+  const struct {
+    const char* input;
+    const char* error_has;
+  } cases[] = {
+      {"", "no header row"},
+      {"ri,ni\n0.3,50\n\"0.3,50\n0.2,40\n",
+       "the quoted field that starts on line 3 is never closed"},
+      {"ri,ri,ni\n0.3,0.3,50\n", "the column ri appears twice"},
+      {"year;group\n2001;a\n", "no column of the header is one that meta reads: m1i m2i sd1i"},
+  };
+  for (const auto& c : cases) {
+    MetaTable table(MetaOptions{});
+    std::string out;
+    const bool readable = table.Feed(c.input, out) && table.Finish(out);
+    EXPECT_FALSE(readable) << c.input;
+    EXPECT_NE(table.Error().find(c.error_has), std::string::npos) << table.Error();
   }
-  EXPECT_FALSE(Convert("ri,ri,ni\n0.3,0.3,50\n").readable);  // which ri?
 }
 
-TEST(MetaRows, BadRowsGiveTheirReasonAndTheRunGoesOn) {
+TEST(MetaRows, EachRowSaysWhyItHasNoResults) {
   const struct {
     const char* row;  // under the header below
     const char* error;
+    bool fails;  // the run's status: missing values are no failure
   } cases[] = {
-      {"10,8,2,2.5,1,22,,,,,,,,,", "n1i must be a count of at least 2"},
-      {"10,8,2,2.5,20.5,22,,,,,,,,,", "n1i must be a count of at least 2"},
-      {"10,8,0,2.5,20,22,,,,,,,,,", "sd1i must be greater than 0"},
-      {"10,8,2,2.5,20,,,,,,,,,,", "n2i is missing (for two groups from means and SDs)"},
-      {"10,x,2,2.5,20,22,,,,,,,,,", "m2i is not a number"},
-      {"10,8,2,2.5,20,22,4,,,,,,,,",
-       "the filled columns fit two conversions: two groups from means and SDs and two groups from "
-       "means and MSerror"},
-      {",,,,,,,,,,,,,,", "no effect-size columns are filled"},
-      {",,,,,,,-1,5,6,14,,,,", "ai must be a count of 0 or more"},
-      {",,,,,,,0,0,6,14,,,,", "a row or a column of the table holds only zeros"},
-      {",,,,,,,,,,,,100,1,", "ri must lie strictly between -1 and 1"},
-      {",,,,,,,,,,,,100,-1.5,", "ri must lie strictly between -1 and 1"},
-      {",,,,,,,,,,,,100,,120", "x2i must be less than ni"},
-      {",,,,20,22,,,,,,,,,", "m1i is missing (for two groups from means and SDs)"},
-      {",,,,,,,,,,,3,100,,20", "sign must be 1 or -1"},
-      {",,,,20,22,,,,,,,,,inf", "x2i is not a number"},
-      {"1e308,-1e308,1e-300,1e-300,20,22,,,,,,,,,", "the statistics give no finite effect size"},
+      {"10,8,2,2.5,1,22,,,,,,,,,", "n1i must be a count of at least 2", true},
+      {"10,8,2,2.5,20.5,22,,,,,,,,,", "n1i must be a count of at least 2", true},
+      {"10,8,0,2.5,20,22,,,,,,,,,", "sd1i must be greater than 0", true},
+      {"10,8,2,2.5,20,,,,,,,,,,", "n2i is missing (for two groups from means and SDs)", false},
+      {"10,8,2,NA,20,22,,,,,,,,,", "sd2i is missing (for two groups from means and SDs)", false},
+      {"10,x,2,2.5,20,22,,,,,,,,,", "m2i is not a number", true},
+      {"10,\"8,5\",2,2.5,20,22,,,,,,,,,", "m2i is not a number (a decimal comma? see --dec)", true},
+      {",,,,,,,,,,,,,,", "no effect-size columns are filled", false},
+      {",,,,,,,-1,5,6,14,,,,", "ai must be a count of 0 or more", true},
+      {",,,,,,,,,,,,100,,", "ri is missing (for a correlation)", false},
+      {",,,,,,,,,,,1,100,,", "ri is missing (for a correlation)", false},
+      {",,,,,,,,,,,,100,1,", "ri must lie strictly between -1 and 1", true},
+      {",,,,,,,,,,,,100,-1.5,", "ri must lie strictly between -1 and 1", true},
+      {",,,,,,,,,,,,100,,120", "chisq must be less than ni", true},
+      {",,,,20,22,,,,,,,,,", "m1i is missing (for two groups from means and SDs)", false},
+      {",,,,,,,,,,,3,100,,20", "sign must be 1 or -1", true},
+      {",,,,20,22,,,,,,,,,inf", "chisq is not a number", true},
+      {",,,,20,22,,25,,7,,,,,", "n1i must be no smaller than ai", true},
+      {",,,,20,22,,5,16,7,15,,,,", "n1i is not ai + bi", true},
+      {"1e308,-1e308,1e-300,1e-300,20,22,,,,,,,,,", "the statistics give no finite effect size",
+       true},
   };
-  const std::string header = "m1i,m2i,sd1i,sd2i,n1i,n2i,mse,ai,bi,ci,di,sign,ni,ri,x2i\n";
-  std::string input = header;
-  for (const auto& c : cases) input += std::string(c.row) + "\n";
-  input += ",,,,,,,,,,,,50,0.3,\n";  // and a good row after them all
-  const Converted run = Convert(input);
-  ASSERT_TRUE(run.readable);
-  EXPECT_TRUE(run.failed);
-  const auto lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), std::size(cases) + 2);
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const std::string want = std::string(cases[i].row) + "," + kEmpty15;
-    EXPECT_EQ(lines[i + 1].substr(0, want.size()), want) << cases[i].row;
-    const std::string error = lines[i + 1].substr(want.size());
-    EXPECT_EQ(error, cases[i].error) << cases[i].row;
+  const std::string header = "m1i,m2i,sd1i,sd2i,n1i,n2i,mse,ai,bi,ci,di,sign,ni,ri,chisq\n";
+  for (const auto& c : cases) {
+    const Converted run = Convert(header + c.row + "\n");
+    ASSERT_TRUE(run.readable) << c.row;
+    const auto rows = Table(run.out);
+    ASSERT_EQ(rows.size(), 2u) << run.out;
+    EXPECT_EQ(Column(rows, "error")[0], c.error) << c.row;
+    EXPECT_EQ(Column(rows, "yi")[0], "") << c.row;
+    EXPECT_EQ(run.failed, c.fails) << c.row;
   }
-  EXPECT_EQ(lines.back().find(kEmpty15), std::string::npos);  // the good row is computed
-  EXPECT_TRUE(lines.back().ends_with(","));
+  // Incidence rates are refused with a reason, never read as a chi-square.
+  const auto rates = Table(Convert("x1i,t1i,x2i,t2i,ni\n19,100,5,120,40\n").out);
+  EXPECT_EQ(Column(rates, "error")[0],
+            "incidence rates (x1i, x2i, t1i, t2i) are not computed here");
+  EXPECT_EQ(Column(rates, "r")[0], "");
+}
+
+// Where a row fills two routes, the one that gives the measure directly is taken.
+TEST(MetaRows, TwoRoutesFilledTakeTheMeasuresOwn) {
+  const std::string input =
+      "m1i,m2i,sd1i,sd2i,n1i,n2i,ai,ci,ti\n"
+      "5,4,2,2,20,22,5,7,\n"
+      "5,4,2,2,20,22,,,1.5\n";
+  const struct {
+    meta::Measure measure;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {meta::Measure::SMD, "m1i m2i sd1i sd2i n1i n2i", "ti n1i n2i"},
+      // Neither route gives it directly: the first listed, as escalc's D2ORL and RPB read means.
+      {meta::Measure::OR, "ai n1i ci n2i",
+       "m1i m2i sd1i sd2i n1i n2i; log OR from d as escalc's D2ORL"},
+      {meta::Measure::PHI, "ai n1i ci n2i", "m1i m2i sd1i sd2i n1i n2i"},
+      {meta::Measure::COR, "m1i m2i sd1i sd2i n1i n2i; r point-biserial as escalc's RPB",
+       "m1i m2i sd1i sd2i n1i n2i; r point-biserial as escalc's RPB"},
+  };
+  for (const auto& c : cases) {
+    MetaOptions options;
+    options.measure = c.measure;
+    const auto rows = Table(Convert(input, options).out);
+    EXPECT_EQ(Column(rows, "route"), (std::vector<std::string>{c.first, c.second}))
+        << meta::NameOf(c.measure);
+  }
+}
+
+// A table with a zero cell, a zero row or a phi of 1: the odds ratio with 1/2 added, r and z left
+// out where undefined, with the reason, and no failure.
+TEST(MetaRows, ZeroCellsKeepWhatIsDefined) {
+  MetaOptions options;
+  options.measure = meta::Measure::OR;
+  const Converted run = Convert("ai,bi,ci,di\n0,10,3,12\n0,0,3,12\n5,0,0,10\n", options);
+  EXPECT_FALSE(run.failed);
+  const auto rows = Table(run.out);
+  const auto yi = Column(rows, "yi"), r = Column(rows, "r"), z = Column(rows, "z");
+  const auto note = Column(rows, "note");
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(yi[i], "") << i;
+  EXPECT_NE(r[0], "");
+  EXPECT_EQ(r[1], "");
+  EXPECT_EQ(z[1], "");
+  EXPECT_EQ(r[2], "1");
+  EXPECT_EQ(z[2], "");
+  EXPECT_EQ(note[0], "1/2 added to every cell for the odds ratio");
+  EXPECT_NE(note[1].find("r, phi and z are undefined"), std::string::npos);
+  EXPECT_NE(note[2].find("z is infinite for r = 1"), std::string::npos);
+  EXPECT_EQ(Column(rows, "vr")[2], "");
+  // Under PHI the zero row has no value: that row fails.
+  options.measure = meta::Measure::PHI;
+  EXPECT_TRUE(Convert("ai,bi,ci,di\n0,0,3,12\n", options).failed);
 }
 
 // What is written reads back as the very doubles computed: nothing rounded for show.
@@ -257,10 +421,10 @@ TEST(MetaRows, ValuesReadBackExactly) {
     input += std::to_string(i * 0.0731 - 7) + "," + std::to_string(2 + i % 97) + "," +
              std::to_string(2 + (i * 7) % 301) + "\n";
   }
-  const auto lines = Lines(Convert(input).out);
-  ASSERT_EQ(lines.size(), 201u);
-  for (std::size_t row = 1; row < lines.size(); ++row) {
-    const auto fields = Split(lines[row]);
+  const auto rows = Table(Convert(input).out);
+  ASSERT_EQ(rows.size(), 201u);
+  for (std::size_t row = 1; row < rows.size(); ++row) {
+    const auto& fields = rows[row];
     meta::Study study;
     for (std::size_t f = 0; f < 3; ++f) {
       study[static_cast<std::size_t>(
@@ -277,6 +441,37 @@ TEST(MetaRows, ValuesReadBackExactly) {
                 std::bit_cast<std::uint64_t>(*want.values[o]))
           << meta::kOutputNames[o] << " written as " << text;
     }
+  }
+}
+// Data sets that metafor bundles, read from their CSV as published: every row escalc computes
+// agrees, for every measure that fits.
+TEST(MetaReference, BundledDataSetsAgreeWithEscalc) {
+  for (const char* name : {"normand1999", "molloy2014", "egger2001"}) {
+    std::ifstream file(std::string(QUORVANE_META_REFERENCE "/") + name + ".csv");
+    const std::string input((std::istreambuf_iterator<char>(file)), {});
+    const auto expected =
+        ReadCsv(std::string(QUORVANE_META_REFERENCE "/") + name + "_expected.csv");
+    ASSERT_GT(expected.size(), 10u) << name;
+    int compared = 0;
+    for (const char* measure : {"SMD", "COR", "ZCOR", "OR", "PHI"}) {
+      MetaOptions options;
+      options.measure = *meta::MeasureNamed(measure);
+      const Converted run = Convert(input, options);
+      const auto rows = Table(run.out);
+      const auto yi = Column(rows, "yi"), vi = Column(rows, "vi");
+      for (std::size_t e = 1; e < expected.size(); ++e) {
+        if (expected[e][1] != measure) continue;
+        const std::size_t row = std::stoul(expected[e][0]) - 1;
+        for (const auto& [got, want] :
+             {std::pair{yi[row], Read(expected[e][2])}, {vi[row], Read(expected[e][3])}}) {
+          ASSERT_NE(got, "") << name << " " << measure << " row " << row + 1;
+          EXPECT_LE(std::abs(Read(got) - want), 1e-10 * std::abs(want))
+              << name << " " << measure << " row " << row + 1 << ": " << got << " vs " << want;
+        }
+        ++compared;
+      }
+    }
+    EXPECT_EQ(compared, static_cast<int>(expected.size()) - 1) << name;
   }
 }
 

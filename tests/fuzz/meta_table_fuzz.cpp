@@ -1,9 +1,9 @@
-// Fuzzes a table of studies through the meta mode. The first byte picks the options (decimal
-// commas, the measure), the rest is the table, fed in two pieces split where the second byte
-// says. Checked on every readable input:
+// Fuzzes a table of studies through the meta mode. The first byte picks the options (separator,
+// decimal mark, the measure), the rest is the table, fed in two pieces split where the second
+// byte says. Checked on every readable input:
 // - every input row gives exactly one output row (the output, read back, has one row more than
 //   the studies written, and the input as many);
-// - every output row has the header's columns, then the 15 appended ones and the error;
+// - every output row has the header's columns; the header holds every output column once;
 // - an appended value is empty or a finite number, never NaN or Inf, and a row with an error
 //   has no values.
 #include <csv.h>
@@ -56,8 +56,11 @@ Rows ReadBack(const std::string& text, char delimiter) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   quorvane::cli::MetaOptions options;
-  options.decimal_comma = data[0] & 1;
-  options.measure = static_cast<quorvane::meta::Measure>((data[0] >> 1) % 6);
+  constexpr char kSeps[] = {0, ',', ';', '\t'};
+  options.sep = kSeps[data[0] & 3];
+  options.dec = (data[0] & 4) ? ',' : 0;
+  if (options.sep == ',' && options.dec == ',') options.dec = '.';
+  options.measure = static_cast<quorvane::meta::Measure>((data[0] >> 3) % 6);
   const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::size_t split = std::min<std::size_t>(data[1], input.size());
   quorvane::cli::MetaTable table(options);
@@ -68,16 +71,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const Rows rows = ReadBack(out, table.Delimiter());
   if (rows.size() != table.Rows() + 1) Fail("not one output row for every study", out);
-  const std::size_t width = rows.front().size();
+  const auto& header = rows.front();
+  const std::size_t width = header.size();
+  const auto column = [&](const char* name) {
+    const auto at = std::find(header.begin(), header.end(), name);
+    if (at == header.end()) Fail("an output column missing from the header", out);
+    return static_cast<std::size_t>(at - header.begin());
+  };
+  std::vector<std::size_t> values;
+  for (const char* name : quorvane::meta::kOutputNames) values.push_back(column(name));
+  const std::size_t error = column("error");
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const auto& r = rows[i];
     if (r.size() != width) Fail("a row with another number of columns than the header", out);
-    const bool failed = !r.back().empty();
-    for (std::size_t c = width - 16; c < width - 1; ++c) {
+    const bool failed = !r[error].empty();
+    for (std::size_t c : values) {
       if (r[c].empty()) continue;
       if (failed) Fail("a failed row with values", out);
       std::string text = r[c];
-      if (options.decimal_comma) std::replace(text.begin(), text.end(), ',', '.');
+      if (table.Decimal() == ',') std::replace(text.begin(), text.end(), ',', '.');
       double v = 0;
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
       if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
