@@ -114,7 +114,8 @@ const Command* MetaCommand() {
       "double precision: appended, or in place of input columns of the same names (yi and vi of\n"
       "an earlier run are replaced, as escalc replaces them, and standard error says so). Which\n"
       "columns a row fills decides how it is read (metafor escalc's names; other columns pass\n"
-      "through unchanged); where two ways are filled, the one that gives --measure directly:\n" +
+      "through unchanged). Where two are filled, the one that gives --measure directly is taken\n"
+      "(for SMD di, then ti, then the first listed, as escalc; for OR and PHI the table):\n" +
           meta::RouteList() +
           "The chi-square column is chisq: escalc's x1i and x2i are events of incidence rates,\n"
           "which are refused with a reason. yi and vi hold --measure for every row (SMD, Hedges'\n"

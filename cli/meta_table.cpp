@@ -116,6 +116,11 @@ bool MetaTable::Start(std::string& out) {
   delimiter_ = options_.sep ? options_.sep : DelimiterOf(first_line);
   // European spreadsheets separate by ';' because their decimal mark is the comma.
   decimal_ = options_.dec ? options_.dec : delimiter_ == ';' ? ',' : '.';
+  if (decimal_ == delimiter_) {
+    error_ = std::string("the table is separated by '") + delimiter_ +
+             "', which cannot be its decimal mark too (see --sep and --dec)";
+    return false;
+  }
   csv_set_delim(&parser_->p, static_cast<unsigned char>(delimiter_));
   const bool ok = Parse(text, out);
   std::string().swap(header_line_);
@@ -192,9 +197,10 @@ void MetaTable::Header(std::string& out) {
       any_input = true;
     }
     // A column named as a result (yi and vi of an earlier run, say) is replaced, as escalc
-    // replaces it: a second yi beside the first would be pooled in its place.
+    // replaces it: a second yi beside the first would be pooled in its place. Named exactly: R
+    // reads " yi" as another name.
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
-      if (name != SlotName(slot) || slot_at_[slot] >= 0) continue;
+      if (fields_[i] != SlotName(slot) || slot_at_[slot] >= 0) continue;
       slot_at_[slot] = static_cast<std::ptrdiff_t>(i);
       slot_of_column_[i] = static_cast<std::ptrdiff_t>(slot);
       replaced_.push_back(SlotName(slot));

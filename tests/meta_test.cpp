@@ -314,6 +314,10 @@ TEST(MetaCsv, UnreadableInputSaysWhere) {
     EXPECT_FALSE(readable) << c.input;
     EXPECT_NE(table.Error().find(c.error_has), std::string::npos) << table.Error();
   }
+  // A decimal comma told for a comma-separated table.
+  MetaOptions comma;
+  comma.dec = ',';
+  EXPECT_FALSE(Convert("ri,ni\n0.3,50\n", comma).readable);
 }
 
 TEST(MetaRows, EachRowSaysWhyItHasNoResults) {
