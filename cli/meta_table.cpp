@@ -252,20 +252,21 @@ void MetaTable::Study(std::string& out) {
   }
   failed_ = failed_ ||
             (result.problem != meta::Problem::None && result.problem != meta::Problem::Missing);
-  for (std::size_t o = 0; o < meta::kOutputCount; ++o) {
-    slot_text_[o].clear();
-    if (result.values[o] && error.empty()) PutNumber(*result.values[o], slot_text_[o]);
-  }
-  slot_text_[meta::kOutputCount].clear();
-  Put(result.route, slot_text_[meta::kOutputCount]);
-  slot_text_[meta::kOutputCount + 1].clear();
-  Put(result.note, slot_text_[meta::kOutputCount + 1]);
-  slot_text_[meta::kOutputCount + 2].clear();
-  Put(error, slot_text_[meta::kOutputCount + 2]);
+  const auto put_slot = [&](std::size_t slot) {
+    if (slot < meta::kOutputCount) {
+      if (result.values[slot] && error.empty()) PutNumber(*result.values[slot], out);
+    } else if (slot == meta::kOutputCount) {
+      Put(result.route, out);
+    } else if (slot == meta::kOutputCount + 1) {
+      Put(result.note, out);
+    } else {
+      Put(error, out);
+    }
+  };
   // The row's own columns, as many as the header has, results in place of replaced ones.
   for (std::size_t i = 0; i < columns_; ++i) {
     if (const std::ptrdiff_t slot = slot_of_column_[i]; slot >= 0) {
-      out += slot_text_[static_cast<std::size_t>(slot)];
+      put_slot(static_cast<std::size_t>(slot));
     } else if (i < field_count_) {
       Put(fields_[i], out);
     }
@@ -273,7 +274,7 @@ void MetaTable::Study(std::string& out) {
   }
   for (std::size_t slot = 0; slot < kSlots; ++slot) {
     if (slot_at_[slot] >= 0) continue;
-    out += slot_text_[slot];
+    put_slot(slot);
     out += delimiter_;
   }
   out.back() = '\n';
@@ -281,8 +282,9 @@ void MetaTable::Study(std::string& out) {
 
 // A field as RFC 4180 writes it: quoted only when it holds the separator, a quote or a line end.
 void MetaTable::Put(std::string_view field, std::string& out) const {
-  const char specials[] = {delimiter_, '"', '\r', '\n'};
-  if (field.find_first_of(std::string_view(specials, 4)) == std::string_view::npos) {
+  // A plain loop: find_first_of would search the four specials once for every character.
+  if (std::none_of(field.begin(), field.end(),
+                   [&](char c) { return c == delimiter_ || c == '"' || c == '\r' || c == '\n'; })) {
     out += field;
     return;
   }

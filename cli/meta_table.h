@@ -73,7 +73,6 @@ class MetaTable {
   meta::Columns in_table_{};
   std::array<std::ptrdiff_t, kSlots> slot_at_{};  // the input column an output replaces, or -1
   std::vector<std::ptrdiff_t> slot_of_column_;    // per input column: the output it holds, or -1
-  std::array<std::string, kSlots> slot_text_;
   std::vector<std::string> replaced_;
   std::string* out_ = nullptr;
   std::string error_;

@@ -24,17 +24,28 @@ bool StrictlyWithin(const Route& inner, const Route& outer) {
          });
 }
 
-}  // namespace
-
-std::string ColumnsOf(const Route& route) {
+std::string ColumnsText(const Route& route) {
   std::string text;
   for (Field f : route.required) {
     if (!text.empty()) text += ' ';
     text += kFieldNames[static_cast<std::size_t>(f)];
   }
-  for (Field f : route.optional)
+  for (Field f : route.optional) {
     text += std::string(" [") + kFieldNames[static_cast<std::size_t>(f)] + "]";
+  }
   return text;
+}
+
+}  // namespace
+
+const std::string& ColumnsOf(const Route& route) {
+  // Worked out once for each route: every row's route column repeats one of them.
+  static const std::vector<std::string> kColumns = [] {
+    std::vector<std::string> all;
+    for (const Route& r : Routes()) all.push_back(ColumnsText(r));
+    return all;
+  }();
+  return kColumns[static_cast<std::size_t>(&route - Routes().data())];
 }
 
 namespace {

@@ -34,6 +34,6 @@ std::span<const Route> Routes();
 const Route& RouteFor(const Study& study, Measure measure, const Columns& columns);
 
 // The columns of a route as the usage text and the route column show them: "fi n1i n2i [sign]".
-std::string ColumnsOf(const Route& route);
+const std::string& ColumnsOf(const Route& route);
 
 }  // namespace quorvane::meta
