@@ -1,8 +1,13 @@
 // `quorvane-calc meta`: its options, its usage text and its streaming run.
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "audit.h"
 #include "command.h"
 #include "measures.h"
 #include "meta_table.h"
@@ -13,14 +18,18 @@ namespace quorvane::cli {
 namespace {
 
 // Streams a table of studies from `in` to standard output, as RunBatch streams records.
-int RunMeta(std::FILE* in, const MetaOptions& options) {
+// With an audit page, every study goes to it too, and the input's bytes to its hash.
+int RunMeta(std::FILE* in, const MetaOptions& options, AuditPage* audit, std::size_t& rows) {
   std::vector<char> chunk(kChunk);
   std::string out;
   out.reserve(2 * kChunk);
-  MetaTable table(options);
+  std::function<void(const StudyRecord&)> record;
+  if (audit) record = [audit](const StudyRecord& s) { audit->Study(s); };
+  MetaTable table(options, record);
   bool readable = true;
   std::size_t got;
   while (readable && (got = std::fread(chunk.data(), 1, kChunk, in)) > 0) {
+    if (audit) audit->Input(std::string_view(chunk.data(), got));
     readable = table.Feed(std::string_view(chunk.data(), got), out);
     WriteWhenFull(out);
   }
@@ -32,6 +41,7 @@ int RunMeta(std::FILE* in, const MetaOptions& options) {
     return 2;
   }
   if (WriteFailed()) return 2;
+  rows = table.Rows();
   if (!table.Replaced().empty()) {
     std::string names;
     for (const std::string& name : table.Replaced()) names += (names.empty() ? "" : ", ") + name;
@@ -42,8 +52,25 @@ int RunMeta(std::FILE* in, const MetaOptions& options) {
 }
 
 // meta reads and writes numbers with a full stop whatever the locale.
+// The command line as a shell would take it back: words with blanks or quotes in single quotes.
+std::string CommandLine(const Args& args) {
+  std::string line = "quorvane-calc";
+  for (std::string_view arg : args) {
+    line += ' ';
+    if (!arg.empty() && arg.find_first_of(" \t'\"\\$`;&|<>()*?") == std::string_view::npos) {
+      line += arg;
+      continue;
+    }
+    line += '\'';
+    for (char c : arg) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += '\'';
+  }
+  return line;
+}
+
 int Meta(const Args& args) {
   MetaOptions options;
+  std::string audit_path;
   bool explain = false;
   std::string_view file = "-";
   bool have_file = false;
@@ -54,6 +81,11 @@ int Meta(const Args& args) {
       options.dec = ',';
     } else if (arg == "--explain") {
       explain = true;
+    } else if (arg == "--bounds") {
+      options.bounds = true;
+    } else if (arg == "--audit") {
+      if (++i == args.size() || args[i].empty()) return UsageError("--audit needs a file");
+      audit_path = args[i];
     } else if (arg == "--sep" || arg == "--dec") {
       if (++i == args.size()) return UsageError(std::string(arg) + " needs a value");
       const std::string_view v = args[i];
@@ -96,8 +128,36 @@ int Meta(const Args& args) {
   }
   std::FILE* in = OpenInput(file);
   if (!in) return 2;
-  const int status = RunMeta(in, options);
+  std::unique_ptr<AuditPage> audit;
+  if (!audit_path.empty()) {
+    audit = std::make_unique<AuditPage>(audit_path);
+    if (!audit->Ok()) {
+      std::fprintf(stderr, "quorvane-calc: cannot make the audit: %s\n", std::strerror(errno));
+      if (in != stdin) std::fclose(in);
+      return 2;
+    }
+  }
+  std::size_t rows = 0;
+  int status = RunMeta(in, options, audit.get(), rows);
   if (in != stdin) std::fclose(in);
+  if (audit && status != 2) {
+    char level[32];
+    std::snprintf(level, sizeof level, "%g", options.level);
+    std::string described =
+        std::string("measure ") + meta::NameOf(options.measure) + ", level " + level + " %";
+    if (options.bounds) described += ", bounds";
+    if (options.sep) {
+      described +=
+          ", separator " + (options.sep == '\t' ? std::string("tab") : std::string(1, options.sep));
+    }
+    if (options.dec) described += std::string(", decimal mark ") + options.dec;
+    if (!audit->Finish(CommandLine(args), described,
+                       file == "-" ? "standard input" : std::string(file), rows)) {
+      std::fprintf(stderr, "quorvane-calc: cannot write %s: %s\n", audit_path.c_str(),
+                   std::strerror(errno));
+      status = 2;
+    }
+  }
   return status;
 }
 

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "reported.h"
+
 namespace quorvane::cli {
 
 struct MetaTable::Parser {
@@ -59,19 +61,20 @@ char DelimiterOf(std::string_view line) {
   return ',';
 }
 
-std::string SlotName(std::size_t slot) {
-  return slot < meta::kOutputCount ? meta::kOutputNames[slot]
-                                   : meta::kTextOutputNames[slot - meta::kOutputCount];
-}
-
 }  // namespace
 
-MetaTable::MetaTable(const MetaOptions& options)
+MetaTable::MetaTable(const MetaOptions& options, std::function<void(const StudyRecord&)> record)
     : options_(options),
       level_(meta::ConfidenceLevel(options.level)),
-      parser_(std::make_unique<Parser>()) {
+      parser_(std::make_unique<Parser>()),
+      record_(std::move(record)) {
   column_of_.fill(-1);
-  slot_at_.fill(-1);
+  for (const char* name : meta::kOutputNames) slot_names_.push_back(name);
+  if (options.bounds) {
+    for (const char* name : meta::kBoundsNames) slot_names_.push_back(name);
+  }
+  for (const char* name : meta::kTextOutputNames) slot_names_.push_back(name);
+  slot_at_.assign(slot_names_.size(), -1);
   // Not strict: a quote inside an unquoted field is a character, as read.csv reads it; only a
   // quoted field never closed makes the input unreadable.
   csv_init(&parser_->p, CSV_STRICT_FINI);
@@ -196,28 +199,40 @@ void MetaTable::Header(std::string& out) {
       in_table_[f] = true;
       any_input = true;
     }
+    if (name == "reported" && reported_column_ < 0) {
+      reported_column_ = static_cast<std::ptrdiff_t>(i);
+      any_input = true;
+    }
     // A column named as a result (yi and vi of an earlier run, say) is replaced, as escalc
     // replaces it: a second yi beside the first would be pooled in its place. Named exactly: R
     // reads " yi" as another name.
-    for (std::size_t slot = 0; slot < kSlots; ++slot) {
-      if (fields_[i] != SlotName(slot) || slot_at_[slot] >= 0) continue;
+    for (std::size_t slot = 0; slot < slot_names_.size(); ++slot) {
+      if (fields_[i] != slot_names_[slot] || slot_at_[slot] >= 0) continue;
       slot_at_[slot] = static_cast<std::ptrdiff_t>(i);
       slot_of_column_[i] = static_cast<std::ptrdiff_t>(slot);
-      replaced_.push_back(SlotName(slot));
+      replaced_.push_back(slot_names_[slot]);
     }
+  }
+  // The study's label: the first column that is neither read nor written here.
+  for (std::size_t i = 0; i < field_count_ && label_column_ < 0; ++i) {
+    const bool read = std::find(column_of_.begin(), column_of_.end(),
+                                static_cast<std::ptrdiff_t>(i)) != column_of_.end() ||
+                      static_cast<std::ptrdiff_t>(i) == reported_column_;
+    if (!read && slot_of_column_[i] < 0) label_column_ = static_cast<std::ptrdiff_t>(i);
   }
   if (!any_input) {
     error_ = "no column of the header is one that meta reads:";
     for (const char* name : meta::kFieldNames) error_ += std::string(" ") + name;
+    error_ += " reported";
     return;
   }
   for (std::size_t i = 0; i < field_count_; ++i) {
     Put(fields_[i], out);
     out += delimiter_;
   }
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+  for (std::size_t slot = 0; slot < slot_names_.size(); ++slot) {
     if (slot_at_[slot] >= 0) continue;
-    out += SlotName(slot);
+    out += slot_names_[slot];
     out += delimiter_;
   }
   out.back() = '\n';
@@ -226,6 +241,9 @@ void MetaTable::Header(std::string& out) {
 void MetaTable::Study(std::string& out) {
   ++rows_;
   meta::Study study;
+  meta::RowText text;
+  text.bounds = options_.bounds;
+  text.trace = static_cast<bool>(record_);
   std::string error;
   // A spreadsheet's export may end every row with one more separator: an empty field, no data.
   if (field_count_ == columns_ + 1 && fields_[columns_].empty()) field_count_ = columns_;
@@ -236,31 +254,46 @@ void MetaTable::Study(std::string& out) {
   for (std::size_t f = 0; f < meta::kFieldCount && error.empty(); ++f) {
     const std::ptrdiff_t at = column_of_[f];
     if (at < 0 || static_cast<std::size_t>(at) >= field_count_) continue;
-    const std::string_view text = Trimmed(fields_[static_cast<std::size_t>(at)]);
-    if (text.empty() || text == "NA") continue;  // NA: R's mark of a missing value
-    study[f] = Number(text, decimal_);
-    if (study[f]) continue;
+    const std::string_view value = Trimmed(fields_[static_cast<std::size_t>(at)]);
+    if (value.empty() || value == "NA") continue;  // NA: R's mark of a missing value
+    study[f] = Number(value, decimal_);
+    if (study[f]) {
+      text.decimals[f] = meta::DecimalsOf(value);
+      continue;
+    }
     error = std::string(meta::kFieldNames[f]) + " is not a number";
-    if (decimal_ == '.' && Number(text, ',')) error += " (a decimal comma? see --dec)";
+    if (decimal_ == '.' && Number(value, ',')) error += " (a decimal comma? see --dec)";
   }
+  const auto field = [&](std::ptrdiff_t at) {
+    return at >= 0 && static_cast<std::size_t>(at) < field_count_
+               ? std::string_view(fields_[static_cast<std::size_t>(at)])
+               : std::string_view();
+  };
+  text.reported = Trimmed(field(reported_column_));
   meta::Result result;
   if (error.empty()) {
-    result = meta::Compute(study, options_.measure, level_, in_table_);
+    result = meta::Compute(study, options_.measure, level_, in_table_, text);
     error = result.error;
   } else {
     result.problem = meta::Problem::Invalid;
   }
   failed_ = failed_ ||
             (result.problem != meta::Problem::None && result.problem != meta::Problem::Missing);
+  if (record_) {
+    const std::string label =
+        label_column_ >= 0 ? std::string(field(label_column_)) : "row " + std::to_string(rows_);
+    record_(StudyRecord{rows_, label, text.reported, result});
+  }
+  const std::size_t texts = slot_names_.size() - meta::kTextOutputNames.size();
   const auto put_slot = [&](std::size_t slot) {
     if (slot < meta::kOutputCount) {
       if (result.values[slot] && error.empty()) PutNumber(*result.values[slot], out);
-    } else if (slot == meta::kOutputCount) {
-      Put(result.route, out);
-    } else if (slot == meta::kOutputCount + 1) {
-      Put(result.note, out);
+    } else if (slot < texts) {  // yi.lo, yi.hi
+      const auto& bound = slot == meta::kOutputCount ? result.yi_lo : result.yi_hi;
+      if (bound && error.empty()) PutNumber(*bound, out);
     } else {
-      Put(error, out);
+      const std::string* fields[] = {&result.route, &result.note, &result.check, &error};
+      Put(*fields[slot - texts], out);
     }
   };
   // The row's own columns, as many as the header has, results in place of replaced ones.
@@ -272,7 +305,7 @@ void MetaTable::Study(std::string& out) {
     }
     out += delimiter_;
   }
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+  for (std::size_t slot = 0; slot < slot_names_.size(); ++slot) {
     if (slot_at_[slot] >= 0) continue;
     put_slot(slot);
     out += delimiter_;

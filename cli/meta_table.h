@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,14 +17,26 @@ namespace quorvane::cli {
 
 struct MetaOptions {
   meta::Measure measure = meta::Measure::SMD;
-  double level = 95;  // confidence level, percent
-  char sep = 0;       // ',', ';' or '\t'; 0: the one the header line uses
-  char dec = 0;       // '.' or ','; 0: ',' in ';'-separated tables, else '.'
+  double level = 95;    // confidence level, percent
+  char sep = 0;         // ',', ';' or '\t'; 0: the one the header line uses
+  char dec = 0;         // '.' or ','; 0: ',' in ';'-separated tables, else '.'
+  bool bounds = false;  // yi.lo and yi.hi
+};
+
+// One study as an audit records it: its label (the first column meta does not read, or its row
+// number), the row's reported text, and its result with the trail of how it was made.
+struct StudyRecord {
+  std::size_t row;  // from 1, the header not counted
+  std::string_view label;
+  std::string_view reported;
+  const meta::Result& result;
 };
 
 class MetaTable {
  public:
-  explicit MetaTable(const MetaOptions& options);
+  // `record`, where given, sees every study, with its trail.
+  explicit MetaTable(const MetaOptions& options,
+                     std::function<void(const StudyRecord&)> record = nullptr);
   ~MetaTable();
   MetaTable(const MetaTable&) = delete;
   MetaTable& operator=(const MetaTable&) = delete;
@@ -46,8 +59,6 @@ class MetaTable {
 
  private:
   struct Parser;
-  // The appended columns: the numbers, then route, note and error.
-  static constexpr std::size_t kSlots = meta::kOutputCount + meta::kTextOutputNames.size();
   static void OnField(void* text, std::size_t size, void* self);
   static void OnRowEnd(int terminator, void* self);
   bool Start(std::string& out);
@@ -71,8 +82,13 @@ class MetaTable {
   std::size_t columns_ = 0;                                    // the header's
   std::array<std::ptrdiff_t, meta::kFieldCount> column_of_{};  // -1: not in the table
   meta::Columns in_table_{};
-  std::array<std::ptrdiff_t, kSlots> slot_at_{};  // the input column an output replaces, or -1
-  std::vector<std::ptrdiff_t> slot_of_column_;    // per input column: the output it holds, or -1
+  std::function<void(const StudyRecord&)> record_;
+  std::ptrdiff_t reported_column_ = -1;
+  std::ptrdiff_t label_column_ = -1;
+  // The output columns: the numbers, yi.lo and yi.hi with bounds, then route, note, check, error.
+  std::vector<std::string> slot_names_;
+  std::vector<std::ptrdiff_t> slot_at_;         // the input column an output replaces, or -1
+  std::vector<std::ptrdiff_t> slot_of_column_;  // per input column: the output it holds, or -1
   std::vector<std::string> replaced_;
   std::string* out_ = nullptr;
   std::string error_;

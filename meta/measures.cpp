@@ -1,11 +1,16 @@
 // The measure chosen for every row, with its standard error and confidence interval.
 #include "measures.h"
 
+#include <algorithm>
 #include <boost/math/distributions/normal.hpp>
+#include <charconv>
 #include <cmath>
 
+#include "checks.h"
 #include "effects.h"
+#include "reported.h"
 #include "routes.h"
+#include "row_checks.h"
 
 namespace quorvane::meta {
 
@@ -74,12 +79,84 @@ Level ConfidenceLevel(double percent) {
           boost::math::quantile(boost::math::normal_distribution<double>(), 0.5 + percent / 200)};
 }
 
-Result Compute(const Study& study, Measure measure, const Level& level, const Columns& columns) {
+namespace {
+
+void Join(std::string& all, const std::string& one, const char* between = "; ") {
+  if (one.empty()) return;
+  all += (all.empty() ? "" : between) + one;
+}
+
+std::string Number(double v) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, end);
+}
+
+// How the row's values were made, for an audit: the route, the values used, the formulas, what
+// they gave, and where the direction came from.
+std::vector<std::string> Trail(const Route& route, const Study& s, const Effects& e,
+                               const Chosen& chosen, Measure measure) {
+  std::vector<std::string> trail;
+  trail.push_back("read as " + std::string(route.name) + " (" + ColumnsOf(route) + ")");
+  std::string values;
+  for (const auto* fields : {&route.required, &route.optional}) {
+    for (Field f : *fields) {
+      const auto v = s[static_cast<std::size_t>(f)];
+      if (v)
+        Join(values, std::string(kFieldNames[static_cast<std::size_t>(f)]) + " = " + Number(*v),
+             ", ");
+    }
+  }
+  trail.push_back("values used: " + values);
+  for (const char* line : route.formulas) trail.push_back(std::string("formula: ") + line);
+  for (const char* line : route.notes) {
+    std::string text = line;
+    text.erase(0, text.find_first_not_of(' '));
+    trail.push_back("formula: " + text);
+  }
+  std::string gave;
+  const std::pair<const char*, std::optional<double>> effects[] = {
+      {"d", e.d},   {"Vd", e.vd}, {"g", e.g},   {"Vg", e.vg},        {"r", e.r},
+      {"Vr", e.vr}, {"z", e.z},   {"Vz", e.vz}, {"log OR", e.logor}, {"V log OR", e.vlogor}};
+  for (const auto& [name, value] : effects) {
+    if (value) Join(gave, std::string(name) + " = " + Number(*value), ", ");
+  }
+  trail.push_back("gives " + gave);
+  trail.push_back(std::string("yi = ") + Number(chosen.pair.y) + ", vi = " + Number(chosen.pair.v) +
+                  " (" + NameOf(measure) +
+                  (chosen.conversion ? std::string(", ") + chosen.conversion : "") + ")");
+  const bool unsigned_statistic =
+      std::find(route.optional.begin(), route.optional.end(), Field::sign) != route.optional.end();
+  if (unsigned_statistic) {
+    const auto sign = s[static_cast<std::size_t>(Field::sign)];
+    trail.push_back(sign ? "direction: from the sign column (" + Number(*sign) + ")"
+                         : "direction: no sign given, taken as positive");
+  }
+  return trail;
+}
+
+}  // namespace
+
+Result Compute(const Study& study, Measure measure, const Level& level, const Columns& columns,
+               const RowText& text) {
   Result result;
+  std::optional<Reported> reported;
+  Completed completed{study, text.decimals, ""};
+  if (!text.reported.empty()) {
+    auto read = ReadReported(text.reported);
+    if (const auto* why = std::get_if<std::string>(&read)) {
+      result.check = *why;  // never a wrong field: nothing is taken from it
+    } else {
+      reported = std::get<Reported>(read);
+      completed = Complete(study, text.decimals, *reported, measure, columns);
+    }
+  }
+  const Study& s = completed.study;
+  const bool filled = !completed.note.empty();
   try {
-    const Route& route = RouteFor(study, measure, columns);
+    const Route& route = RouteFor(s, measure, columns);
     result.route = ColumnsOf(route);
-    const Effects e = route.compute(study);
+    const Effects e = route.compute(s);
     const Chosen chosen = Choose(e, measure);
     if (chosen.conversion) result.route += std::string("; ") + chosen.conversion;
     const double se = std::sqrt(chosen.pair.v);
@@ -103,20 +180,42 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     for (std::size_t i = first_chosen; i < kOutputCount; ++i) {
       if (!std::isfinite(*values[i])) throw RowError("the statistics give no finite effect size");
     }
-    result.note = e.note;
+    result.note = completed.note;
+    Join(result.note, e.note);
     for (std::size_t i = 0; i < kOutputCount; ++i) {
       // An effect beside the chosen one that overflows is left out, not the whole row.
       if (values[i] && !std::isfinite(*values[i])) {
-        result.note +=
-            std::string(result.note.empty() ? "" : "; ") + kOutputNames[i] + " is not finite";
+        Join(result.note, std::string(kOutputNames[i]) + " is not finite");
         continue;
       }
       result.values[i] = values[i];
     }
+    if (reported) {
+      Join(result.check, RowChecks(*reported, filled, route, s, completed.decimals, e));
+    }
+    if (text.bounds) {
+      const auto range =
+          Range(route, s, completed.decimals, [measure](const Effects& x) -> std::optional<double> {
+            try {
+              return Choose(x, measure).pair.y;
+            } catch (const RowError&) {
+              return std::nullopt;
+            }
+          });
+      if (range) {
+        result.yi_lo = range->first;
+        result.yi_hi = range->second;
+      }
+    }
+    if (text.trace) result.trail = Trail(route, s, e, chosen, measure);
   } catch (const RowError& error) {
+    std::string check = result.check;
+    if (reported) Join(check, CheckP(*reported));
     const std::string route = result.route;
     result = Result{};
     result.route = route;
+    result.note = completed.note;
+    result.check = check;
     result.error = error.what();
     result.problem = error.problem;
   }

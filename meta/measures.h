@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvane::meta {
 
@@ -64,7 +65,9 @@ inline constexpr std::array<const char*, 15> kOutputNames = {"d",  "vd", "g",   
                                                              "yi", "vi", "sei", "ci.lb", "ci.ub"};
 inline constexpr std::size_t kOutputCount = kOutputNames.size();
 static_assert(kOutputCount == static_cast<std::size_t>(Output::ci_ub) + 1);
-inline constexpr std::array<const char*, 3> kTextOutputNames = {"route", "note", "error"};
+inline constexpr std::array<const char*, 4> kTextOutputNames = {"route", "note", "check", "error"};
+// With --bounds: the range of yi over the rounding intervals of every printed input.
+inline constexpr std::array<const char*, 2> kBoundsNames = {"yi.lo", "yi.hi"};
 
 // A study's filled fields, already read as numbers.
 using Study = std::array<std::optional<double>, kFieldCount>;
@@ -90,10 +93,22 @@ enum class Problem {
 // defines none.
 struct Result {
   std::array<std::optional<double>, kOutputCount> values;
+  std::optional<double> yi_lo, yi_hi;  // asked for with RowText::bounds
   std::string route;
   std::string note;
+  std::string check;  // what cannot all be true of what was reported; never an error
   std::string error;
   Problem problem = Problem::None;
+  std::vector<std::string> trail;  // asked for with RowText::trace: how every value was made
+};
+
+// What a row says beyond its numbers: a result as the paper printed it, the digits each number
+// was printed to, and what to work out beyond the results.
+struct RowText {
+  std::string_view reported;                // "t(38) = 2.10, p = .042"
+  std::array<int, kFieldCount> decimals{};  // digits after the decimal mark, as printed
+  bool bounds = false;                      // yi.lo and yi.hi
+  bool trace = false;                       // the trail, for an audit
 };
 
 // A confidence level (percent, above 0 and below 100) with its normal quantile, worked out once
@@ -105,7 +120,7 @@ struct Level {
 Level ConfidenceLevel(double percent);
 
 Result Compute(const Study& study, Measure measure, const Level& level,
-               const Columns& columns = kEveryColumn);
+               const Columns& columns = kEveryColumn, const RowText& text = {});
 
 // Every formula used for `measure`, with its source, as lines of text.
 std::string Explain(Measure measure);

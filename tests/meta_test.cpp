@@ -168,7 +168,8 @@ std::vector<std::string> Column(const std::vector<std::vector<std::string>>& row
   return column;
 }
 
-const std::string kOut = "d,vd,g,vg,r,vr,z,vz,logor,vlogor,yi,vi,sei,ci.lb,ci.ub,route,note,error";
+const std::string kOut =
+    "d,vd,g,vg,r,vr,z,vz,logor,vlogor,yi,vi,sei,ci.lb,ci.ub,route,note,check,error";
 
 TEST(MetaCsv, ReadsTablesAsSpreadsheetsWriteThem) {
   const struct {
@@ -274,7 +275,7 @@ TEST(MetaCsv, ReadsTablesAsSpreadsheetsWriteThem) {
       {"results replace their columns in place",
        "study,yi,ri,vi,ni\nA,9,0.3,9,50\n",
        {},
-       "study,yi,ri,vi,ni,d,vd,g,vg,r,vr,z,vz,logor,vlogor,sei,ci.lb,ci.ub,route,note,error",
+       "study,yi,ri,vi,ni,d,vd,g,vg,r,vr,z,vz,logor,vlogor,sei,ci.lb,ci.ub,route,note,check,error",
        {"A,0.6190831186100193,0.3,0.08690791558909461,50,0.62"},
        "0.3"},
   };

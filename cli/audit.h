@@ -1,0 +1,43 @@
+// The audit of a meta run as one self-contained HTML page: the tool, the command line, the input
+// file's name and SHA-256, then one section per study with its label, the values used, the
+// formulas, what they gave, the assumptions made and the checks. It prints well.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "meta_table.h"
+
+struct sha256_ctx;
+
+namespace quorvane::cli {
+
+class AuditPage {
+ public:
+  // The page goes to `path` when Finish is called; the sections wait in a temporary file, so
+  // that a run of any length holds one study at a time.
+  explicit AuditPage(std::string path);
+  ~AuditPage();
+  AuditPage(const AuditPage&) = delete;
+  AuditPage& operator=(const AuditPage&) = delete;
+
+  bool Ok() const { return sections_ != nullptr; }
+  // The input's bytes as they are read, for its SHA-256.
+  void Input(std::string_view bytes);
+  void Study(const StudyRecord& study);
+  // Writes the page; false (errno says why) when it cannot be written.
+  bool Finish(const std::string& command, const std::string& options, const std::string& input,
+              std::size_t studies);
+
+ private:
+  std::string path_;
+  std::FILE* sections_ = nullptr;
+  std::unique_ptr<sha256_ctx> sha_;
+};
+
+// Text as HTML shows it: &, <, > and quotes escaped.
+std::string Html(std::string_view text);
+
+}  // namespace quorvane::cli

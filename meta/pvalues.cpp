@@ -1,0 +1,48 @@
+#include "pvalues.h"
+
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <cmath>
+#include <limits>
+
+namespace quorvane::meta {
+
+namespace {
+
+double TwoSidedT(double t, double df) {
+  return 2 * boost::math::cdf(boost::math::complement(
+                 boost::math::students_t_distribution<double>(df), std::abs(t)));
+}
+
+}  // namespace
+
+double PValue(Statistic statistic, double value, const Reported& reported) {
+  switch (statistic) {
+    case Statistic::t:
+      return TwoSidedT(value, *reported.df2);
+    case Statistic::r: {
+      // t = r sqrt(df / (1 - r²)).
+      if (!(std::abs(value) < 1)) return 0;
+      return TwoSidedT(value * std::sqrt(*reported.df2 / (1 - value * value)), *reported.df2);
+    }
+    case Statistic::F:
+      if (value < 0) return 1;
+      return boost::math::cdf(boost::math::complement(
+          boost::math::fisher_f_distribution<double>(*reported.df1, *reported.df2), value));
+    case Statistic::chisq:
+      if (value < 0) return 1;
+      return boost::math::cdf(boost::math::complement(
+          boost::math::chi_squared_distribution<double>(*reported.df1), value));
+    case Statistic::z:
+      return 2 * boost::math::cdf(boost::math::complement(
+                     boost::math::normal_distribution<double>(), std::abs(value)));
+    case Statistic::d:
+    case Statistic::g:
+      break;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace quorvane::meta

@@ -1,0 +1,37 @@
+// Inside the meta core: what a row's reported text adds. It fills the columns a row's route
+// lacks, and its numbers, with the row's own, are checked against each other over their
+// rounding intervals; yi is bounded over the same intervals.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "reported.h"
+#include "routes.h"
+
+namespace quorvane::meta {
+
+using Decimals = std::array<int, kFieldCount>;
+
+// The study with the reported numbers in the columns its route lacks (none where the row has a
+// route already), the digits they were printed to, and a note naming what was taken.
+struct Completed {
+  Study study;
+  Decimals decimals;
+  std::string note;
+};
+Completed Complete(const Study& study, const Decimals& decimals, const Reported& reported,
+                   Measure measure, const Columns& columns);
+
+// The smallest and largest `value` over every corner of the rounding intervals of the route's
+// printed inputs (counts are exact); none where no corner gives a value.
+std::optional<std::pair<double, double>> Range(
+    const Route& route, const Study& study, const Decimals& decimals,
+    const std::function<std::optional<double>(const Effects&)>& value);
+
+// Every check the row allows, joined by "; ", or empty.
+std::string RowChecks(const Reported& reported, bool filled, const Route& route, const Study& study,
+                      const Decimals& decimals, const Effects& effects);
+
+}  // namespace quorvane::meta
