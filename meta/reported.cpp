@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace quorvane::meta {
@@ -52,9 +53,11 @@ struct Cursor {
   std::optional<Printed> Number() {
     Blanks();
     std::size_t end = 0;
+    bool dot = false;
     while (end < rest.size() &&
-           (std::isdigit(static_cast<unsigned char>(rest[end])) || rest[end] == '.' ||
+           (std::isdigit(static_cast<unsigned char>(rest[end])) || (rest[end] == '.' && !dot) ||
             (end == 0 && (rest[end] == '-' || rest[end] == '+')))) {
+      dot = dot || rest[end] == '.';
       ++end;
     }
     std::string text(rest.substr(0, end));
@@ -141,14 +144,10 @@ double ReportedP::Hi() const {
 
 std::string ReportedP::Text() const {
   if (relation == Relation::Greater && value.value == 0.05 && value.decimals == 0) return "ns";
-  std::string number = Format(value.value);
-  if (number.starts_with("0.")) number.erase(0, 1);
-  if (value.decimals > 0) {
-    const std::size_t dot = number.find('.');
-    const int have = dot == std::string::npos ? 0 : static_cast<int>(number.size() - dot - 1);
-    if (dot == std::string::npos) number += '.';
-    number.append(static_cast<std::size_t>(std::max(0, value.decimals - have)), '0');
-  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", value.decimals, value.value);
+  std::string number = text;
+  if (number.starts_with("0.")) number.erase(0, 1);  // ".042", as papers print p
   const char* relation_text = relation == Relation::Equal  ? " = "
                               : relation == Relation::Less ? " < "
                                                            : " > ";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,6 +268,23 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
       EXPECT_NE(r.err, "") << c.name;
     }
   }
+  // The audit page: the input's SHA-256, every study by its label, as text, never as markup.
+  const std::string audit = ::testing::TempDir() + "quorvane-audit.html";
+  const Result audited =
+      Calc({"meta", "--audit", audit, "--bounds", "-"},
+           "study,ri,ni,reported\n<b>Smith</b> & Co,0.3,50,\"r(48) = .30, p = .02\"\n", "LC_ALL=C");
+  EXPECT_EQ(audited.status, 0) << audited.err;
+  std::ifstream page(audit);
+  const std::string html((std::istreambuf_iterator<char>(page)), {});
+  // sha256sum of the input above.
+  EXPECT_NE(html.find("<code>e6f0d87ab3c82c2ad200040d550aa2f0e11a5e46c9f348ea69ef07000d106115"),
+            std::string::npos)
+      << html.substr(0, 2000);
+  EXPECT_NE(html.find("1. &lt;b&gt;Smith&lt;/b&gt; &amp; Co"), std::string::npos);
+  EXPECT_EQ(html.find("<b>Smith"), std::string::npos);
+  EXPECT_NE(html.find("p = .02 reported, r(48) = 0.30 gives p = .034"), std::string::npos);
+  EXPECT_NE(html.find("quorvane-calc meta --audit"), std::string::npos);
+  EXPECT_EQ(Calc({"meta", "--audit", "/nonexistent/dir/a.html", "-"}, "ri,ni\n0.3,50\n").status, 2);
   // Replaced columns are said on standard error, once.
   const Result replaced = Calc({"meta"}, "ri,ni,yi,vi\n0.3,50,1,1\n", "LC_ALL=C");
   EXPECT_EQ(replaced.err,

@@ -419,6 +419,54 @@ TEST(MetaRows, ZeroCellsKeepWhatIsDefined) {
   EXPECT_TRUE(Convert("ai,bi,ci,di\n0,0,3,12\n", options).failed);
 }
 
+// A reported result fills the columns a row lacks, and is held against the row's own numbers
+// where the row has its route already.
+TEST(MetaRows, ReportedResultsFillAndCheck) {
+  const std::string input =
+      "study,m1i,m2i,sd1i,sd2i,n1i,n2i,ai,bi,ci,di,reported\n"
+      "fill t,,,,,,,,,,,\"t(38) = 2.10, p = .042\"\n"
+      "fill t with sizes,,,,,15,25,,,,,\"t(38) = 2.10, p = .042\"\n"
+      "fill r,,,,,,,,,,,\"r(48) = .30, p = .03\"\n"
+      "fill chi2,,,,,,,,,,,\"\u03c72(1, N = 100) = 3.84, p = .05\"\n"
+      "F of two df fills nothing,,,,,,,,,,,\"F(2, 28) = 9.00, p < .01\"\n"
+      "means agree,5.10,4.00,2.00,2.10,20,22,,,,,\"t(40) = 1.75, p = .088\"\n"
+      "means disagree,5.10,4.00,2.00,2.10,20,22,,,,,\"t(40) = 2.75, p = .009\"\n"
+      "table agrees,,,,,,,20,10,10,20,\"chi2(1, N = 60) = 6.67, p = .01\"\n"
+      "table disagrees,,,,,,,20,10,10,20,\"chi2(1, N = 60) = 5.67, p = .017\"\n"
+      "unreadable,,,,,,,,,,,banana\n";
+  MetaOptions options;
+  options.bounds = true;
+  const Converted run = Convert(input, options);
+  ASSERT_TRUE(run.readable);
+  const auto rows = Table(run.out);
+  const auto route = Column(rows, "route"), note = Column(rows, "note"),
+             check = Column(rows, "check");
+  const auto error = Column(rows, "error"), yi = Column(rows, "yi");
+  const auto lo = Column(rows, "yi.lo"), hi = Column(rows, "yi.hi");
+  EXPECT_EQ(route[0], "ti n1i n2i");
+  EXPECT_EQ(note[0], "from reported: ti n1i n2i (equal groups assumed from df)");
+  EXPECT_EQ(note[1], "from reported: ti");
+  EXPECT_EQ(note[2], "from reported: ri ni");
+  EXPECT_EQ(note[3], "from reported: chisq ni");
+  EXPECT_EQ(error[4], "no effect-size columns are filled");
+  EXPECT_EQ(check[5], "");
+  EXPECT_EQ(check[6], "t(40) = 2.75 reported, the row's columns give t = 1.73");
+  EXPECT_EQ(check[7], "");
+  EXPECT_EQ(check[8], "chi2(1, N = 60) = 5.67 reported, the table's counts give chi2 = 6.67");
+  EXPECT_EQ(check[9], "reported: no statistic (t, F, chi2, r, z, d or g) at its start");
+  for (std::size_t i = 0; i < 9; ++i) {
+    if (yi[i].empty()) continue;
+    // yi lies within its bounds, which are as wide as the printed digits leave them.
+    EXPECT_LE(Read(lo[i]), Read(yi[i])) << i;
+    EXPECT_GE(Read(hi[i]), Read(yi[i])) << i;
+  }
+  EXPECT_LT(Read(lo[5]), Read(hi[5]));
+  EXPECT_EQ(lo[7], hi[7]);  // counts are exact
+  // Equal groups from df 38: 20 and 20, so yi is that of t with n1i = n2i = 20.
+  EXPECT_EQ(yi[0], Table(Convert("ti,n1i,n2i\n2.10,20,20\n").out)[1][3 + 10]);
+  EXPECT_FALSE(run.failed);  // a check is never an error
+}
+
 // What is written reads back as the very doubles computed: nothing rounded for show.
 TEST(MetaRows, ValuesReadBackExactly) {
   std::string input = "ti,n1i,n2i\n";
