@@ -167,11 +167,13 @@ const Command* MetaCommand() {
   static const Command kMeta{
       "meta",
       "       quorvane-calc meta [--measure SMD|SMCC|COR|ZCOR|OR|PHI] [--level PERCENT]\n"
-      "                          [--sep ,|;|tab] [--dec .|,] [--explain] [FILE]\n",
+      "                          [--sep ,|;|tab] [--dec .|,] [--bounds] [--audit HTML]\n"
+      "                          [--explain] [FILE]\n",
       "meta reads a table of studies (UTF-8, a header row, one study a row; separated by commas,\n"
       "semicolons or tabs, as the header line shows, or --sep) and writes it back with the\n"
-      "columns d vd g vg r vr z vz logor vlogor yi vi sei ci.lb ci.ub route note error, in full\n"
-      "double precision: appended, or in place of input columns of the same names (yi and vi of\n"
+      "columns d vd g vg r vr z vz logor vlogor yi vi sei ci.lb ci.ub route note check error, in\n"
+      "full double precision: appended, or in place of input columns of the same names (yi and vi "
+      "of\n"
       "an earlier run are replaced, as escalc replaces them, and standard error says so). Which\n"
       "columns a row fills decides how it is read (metafor escalc's names; other columns pass\n"
       "through unchanged). Where two are filled, the one that gives --measure directly is taken\n"
@@ -187,7 +189,20 @@ const Command* MetaCommand() {
           "and its reason in 'error', as escalc gives NA, and the run still succeeds. A value "
           "that\n"
           "is present but invalid (a negative n, text in a number column) fails its row, and the\n"
-          "run exits 1 after writing every row. --explain prints the formulas and their sources.\n"
+          "run exits 1 after writing every row.\n"
+          "A column 'reported' takes a result as papers print it: t(38) = 2.10, p = .042;\n"
+          "F(1, 28) = 9.00, p < .01; chi2(1, N = 100) = 3.84, p = .05; r(48) = .30, p = .03;\n"
+          "z = 2.2; d = 0.45 (also with Unicode minus signs, X2 or \u03c7\u00b2, ns). Its numbers "
+          "fill the\n"
+          "columns of a row that has no route of its own (df give equal groups; note says so), "
+          "and\n"
+          "are checked against each other and against the row's own numbers: every printed number\n"
+          "stands for the values that round to it, and 'check' says in words what cannot all be\n"
+          "true, marking decision errors (across .05). A check never fails a row. --bounds adds\n"
+          "yi.lo and yi.hi, the range of yi over those rounding intervals. --audit writes one "
+          "HTML\n"
+          "page: the command, the input's SHA-256, and how every study's values were made.\n"
+          "--explain prints the formulas and their sources.\n"
           "\n",
       Meta};
   return &kMeta;

@@ -109,7 +109,11 @@ std::vector<std::string> Trail(const Route& route, const Study& s, const Effects
   }
   trail.push_back("values used: " + values);
   for (const char* line : route.formulas) trail.push_back(std::string("formula: ") + line);
-  for (const char* line : route.notes) {
+  // The formulas a group of routes shares stand after its last route.
+  const auto routes = Routes();
+  const Route* shared = &route;
+  while (shared->notes.empty() && shared + 1 != routes.data() + routes.size()) ++shared;
+  for (const char* line : shared->notes) {
     std::string text = line;
     text.erase(0, text.find_first_not_of(' '));
     trail.push_back("formula: " + text);

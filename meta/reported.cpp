@@ -60,11 +60,13 @@ struct Cursor {
       dot = dot || rest[end] == '.';
       ++end;
     }
-    std::string text(rest.substr(0, end));
-    if (text.starts_with('+')) text.erase(0, 1);
+    std::string_view printed = rest.substr(0, end);
+    if (printed.starts_with('+')) printed.remove_prefix(1);
+    const bool negative = printed.starts_with('-');
+    if (negative) printed.remove_prefix(1);
     // ".30" and "-.30": the zero papers leave out.
-    if (text.starts_with('.')) text.insert(0, "0");
-    if (text.starts_with("-.")) text.insert(1, "0");
+    const std::string text = std::string(negative ? "-" : "") +
+                             (printed.starts_with('.') ? "0" : "") + std::string(printed);
     double value = 0;
     const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || stop != text.data() + text.size()) return std::nullopt;

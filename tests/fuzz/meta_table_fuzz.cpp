@@ -1,6 +1,6 @@
 // Fuzzes a table of studies through the meta mode. The first byte picks the options (separator,
-// decimal mark, the measure), the rest is the table, fed in two pieces split where the second
-// byte says. Checked on every readable input:
+// decimal mark, the measure, bounds), the rest is the table, fed in two pieces split where the
+// second byte says. Checked on every readable input:
 // - every input row gives exactly one output row (the output, read back, has one row more than
 //   the studies written, and the input as many);
 // - every output row has the header's columns; the header holds every output column once;
@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.sep = kSeps[data[0] & 3];
   options.dec = (data[0] & 4) ? ',' : 0;
   if (options.sep == ',' && options.dec == ',') options.dec = '.';
-  options.measure = static_cast<quorvane::meta::Measure>((data[0] >> 3) % 6);
+  options.measure = static_cast<quorvane::meta::Measure>((data[0] >> 3 & 15) % 6);
+  options.bounds = data[0] & 128;
   const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::size_t split = std::min<std::size_t>(data[1], input.size());
   quorvane::cli::MetaTable table(options);
@@ -80,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   std::vector<std::size_t> values;
   for (const char* name : quorvane::meta::kOutputNames) values.push_back(column(name));
+  if (options.bounds) {
+    for (const char* name : quorvane::meta::kBoundsNames) values.push_back(column(name));
+  }
   const std::size_t error = column("error");
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const auto& r = rows[i];
