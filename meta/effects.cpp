@@ -129,6 +129,7 @@ Effects TwoGroups(double d, double n1, double n2) {
 // conversion, g with J(n − 2) and Vg = J² Vd.
 Effects FromR(double r, double n) {
   Effects e;
+  e.from_r = true;
   e.r = r;
   e.vr = (1 - r * r) * (1 - r * r) / (n - 1);
   FisherZ(e, n);

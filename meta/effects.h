@@ -23,6 +23,7 @@ struct Effects {
   bool change = false;  // one group measured twice: d and g only, in their own metric
   bool phi = false;     // r is the phi coefficient of a 2 x 2 table or a chi-square with one df
   bool table = false;   // d is the log odds ratio of a 2 x 2 table converted (escalc's OR2DL)
+  bool from_r = false;  // d and g are converted from a correlation (or phi)
   std::string note;     // what was assumed, or which effects are undefined and why
 };
 

@@ -11,6 +11,7 @@
 #include "reported.h"
 #include "routes.h"
 #include "row_checks.h"
+#include "worked.h"
 
 namespace quorvane::meta {
 
@@ -33,7 +34,7 @@ Chosen Choose(const Effects& e, Measure measure) {
                             : "SMCC needs one group measured twice (m1i, m2i, sd1i, sd2i, ni, ri)",
                    Problem::Undefined);
   }
-  const bool two_groups = !e.table && !e.phi && !e.change && !e.logor;
+  const bool two_groups = !e.table && !e.from_r && !e.change;
   switch (measure) {
     case Measure::SMD:
       // A table's standardised difference is escalc's OR2DL: d, without Hedges' correction.
@@ -108,24 +109,7 @@ std::vector<std::string> Trail(const Route& route, const Study& s, const Effects
     }
   }
   trail.push_back("values used: " + values);
-  for (const char* line : route.formulas) trail.push_back(std::string("formula: ") + line);
-  // The formulas a group of routes shares stand after its last route.
-  const auto routes = Routes();
-  const Route* shared = &route;
-  while (shared->notes.empty() && shared + 1 != routes.data() + routes.size()) ++shared;
-  for (const char* line : shared->notes) {
-    std::string text = line;
-    text.erase(0, text.find_first_not_of(' '));
-    trail.push_back("formula: " + text);
-  }
-  std::string gave;
-  const std::pair<const char*, std::optional<double>> effects[] = {
-      {"d", e.d},   {"Vd", e.vd}, {"g", e.g},   {"Vg", e.vg},        {"r", e.r},
-      {"Vr", e.vr}, {"z", e.z},   {"Vz", e.vz}, {"log OR", e.logor}, {"V log OR", e.vlogor}};
-  for (const auto& [name, value] : effects) {
-    if (value) Join(gave, std::string(name) + " = " + Number(*value), ", ");
-  }
-  trail.push_back("gives " + gave);
+  for (std::string& step : Worked(route, s, e)) trail.push_back(std::move(step));
   trail.push_back(std::string("yi = ") + Number(chosen.pair.y) + ", vi = " + Number(chosen.pair.v) +
                   " (" + NameOf(measure) +
                   (chosen.conversion ? std::string(", ") + chosen.conversion : "") + ")");

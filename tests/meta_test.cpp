@@ -394,6 +394,23 @@ TEST(MetaRows, TwoRoutesFilledTakeTheMeasuresOwn) {
   }
 }
 
+// The route names the conversion only where the measure is not the row's own.
+TEST(MetaRows, RouteNamesTheConversion) {
+  const struct {
+    meta::Measure measure;
+    const char* route;
+  } cases[] = {{meta::Measure::SMD, "ri ni; g from r"},
+               {meta::Measure::COR, "ri ni"},
+               {meta::Measure::ZCOR, "ri ni"},
+               {meta::Measure::OR, "ri ni; log OR from d of r"}};
+  for (const auto& c : cases) {
+    MetaOptions options;
+    options.measure = c.measure;
+    EXPECT_EQ(Column(Table(Convert("ri,ni\n.3,50\n", options).out), "route")[0], c.route)
+        << meta::NameOf(c.measure);
+  }
+}
+
 // A table with a zero cell, a zero row or a phi of 1: the odds ratio with 1/2 added, r and z left
 // out where undefined, with the reason, and no failure.
 TEST(MetaRows, ZeroCellsKeepWhatIsDefined) {
