@@ -1,0 +1,28 @@
+// A random-effects summary of studies' yi and vi, as R metafor's rma(yi, vi) computes it by
+// default: tau² by restricted maximum likelihood (Fisher scoring from the Hedges estimate, as
+// rma iterates it), the inverse-variance weighted estimate with its normal interval, Cochran's Q
+// and I². A first look at a set of studies, not an analysis.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "effects.h"
+#include "measures.h"
+
+namespace quorvane::meta {
+
+struct Pooled {
+  std::size_t k;
+  double estimate, se, ci_lb, ci_ub;
+  double tau2;
+  double i2;   // percent
+  double q;    // Cochran's Q, with k - 1 df
+  double q_p;  // its p value
+};
+
+// None where there are no studies, or a variance is not above 0 and finite.
+std::optional<Pooled> PoolReml(std::span<const Pair> studies, const Level& level);
+
+}  // namespace quorvane::meta
