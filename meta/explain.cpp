@@ -54,6 +54,8 @@ std::string Explain(Measure measure) {
       "a small sample. Metron, 1, 3-32.\n"
       "Tate, R. F. (1954). Correlation between a discrete and a continuous variable.\n"
       "Point-biserial correlation. Annals of Mathematical Statistics, 25, 603-607.\n"
+      "Higgins, J. P. T. et al. (eds.) (2023). Cochrane Handbook for Systematic Reviews of\n"
+      "Interventions, version 6.4, section 6.5.2.2. Cochrane.\n"
       "Jacobs, P. and Viechtbauer, W. (2017). Estimation of the biserial correlation and its\n"
       "sampling variance for use in meta-analysis. Research Synthesis Methods, 8, 161-180.\n"
       "Values follow R metafor's escalc (Viechtbauer 2010) with its default settings.\n";
