@@ -16,20 +16,11 @@ const html = readFileSync(file, "utf8");
 const median = v => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const browser = await launch();
 
-// The baseline: the same page, script, faces and styles, with the core and its WebAssembly
-// replaced by a stand-in that hands over the same layout, as plain data, and computes nothing.
-const probe = await browser.newPage();
-await probe.goto(pathToFileURL(file).href);
-const layoutJson = await probe.evaluate(async () => {
-  const core = await QuorvaneCore({wasmBinary: QUORVANE_WASM()});
-  return core.UTF8ToString(core._quorvane_layout());
-});
-await probe.close();
+// The baseline: the same page, script, layout, faces and styles, with the core and its
+// WebAssembly replaced by a stand-in that computes nothing.
 const standIn = `<script>function QUORVANE_WASM() { return null; }
 async function QuorvaneCore() {
-  const layout = ${JSON.stringify(layoutJson)};
-  return {UTF8ToString: text => text, _quorvane_layout: () => layout,
-          cwrap: () => () => '{"outputs":[],"error":null}'};
+  return {cwrap: () => () => '{"outputs":[],"error":null}'};
 }</script>`;
 const bare = html.replace(
     /<script>[\s\S]*?<\/script>\s*<script>\s*function QUORVANE_WASM[\s\S]*?<\/script>/,

@@ -1,6 +1,6 @@
-// The Quorvane window as a web page: the controls come from the layout that the WebAssembly core
-// carries (the same control and wiring tables as the desktop window), and every click runs the
-// core's calculation. No arithmetic here: this file only places, wires and shows.
+// The Quorvane window as a web page: the controls come from the layout inlined in the page (made
+// from the same control and wiring tables as the desktop window), and every click runs the
+// core's calculation in WebAssembly. No arithmetic here: this file only places, wires and shows.
 "use strict";
 
 (async () => {
@@ -15,18 +15,13 @@
       new Intl.NumberFormat(navigator.language).formatToParts(1.5).find(p => p.type === "decimal")
           ?.value || ".";
 
-  const core = await coreLoading;
-  const layout = JSON.parse(core.UTF8ToString(core._quorvane_layout()));
-  const click = core.cwrap("quorvane_click", "string", ["number", "string", "string"]);
+  // The layout, inlined when the page was built (its look is the style sheet's custom properties).
+  const layout = JSON.parse(document.getElementById("layout").textContent);
   const look = layout.look;
   const BASE_WIDTH = Math.round(layout.width / look.twipsPerPixel);
   const BASE_HEIGHT = Math.round(layout.height / look.twipsPerPixel);
-  // The look's colours and borders, for the style sheet: "boxBorder" as --box-border, sizes in
-  // pixels as lengths.
-  for (const [key, value] of Object.entries(look)) {
-    const name = "--" + key.replace(/[A-Z]/g, c => "-" + c.toLowerCase());
-    document.documentElement.style.setProperty(name, key.endsWith("Pixels") ? value + "px" : value);
-  }
+  const core = await coreLoading;
+  const click = core.cwrap("quorvane_click", "string", ["number", "string", "string"]);
   const form = document.getElementById("Form1");
   const status = document.getElementById("status");
   document.title = layout.caption;
@@ -199,6 +194,10 @@
   controls.get("Text1").element.focus();
   status.dataset.ready = "true";
   performance.mark("ready");
+  // Calculations nobody sees, while nobody can click yet: the browser compiles the click's code
+  // now rather than on the first click.
+  click(0, ["1", "2", "1"].join("\u001f"), separator());  // a result
+  click(0, ["", "", ""].join("\u001f"), separator());      // and an error
   await faces;
   fitting = true;
   layOut();
