@@ -257,10 +257,7 @@ void MetaTable::Study(std::string& out) {
     const std::string_view value = Trimmed(fields_[static_cast<std::size_t>(at)]);
     if (value.empty() || value == "NA") continue;  // NA: R's mark of a missing value
     study[f] = Number(value, decimal_);
-    if (study[f]) {
-      text.decimals[f] = meta::DecimalsOf(value);
-      continue;
-    }
+    if (study[f]) continue;
     error = std::string(meta::kFieldNames[f]) + " is not a number";
     if (decimal_ == '.' && Number(value, ',')) error += " (a decimal comma? see --dec)";
   }
@@ -270,6 +267,12 @@ void MetaTable::Study(std::string& out) {
                : std::string_view();
   };
   text.reported = Trimmed(field(reported_column_));
+  // The digits each number was printed to matter only to checks and bounds.
+  if (text.bounds || text.trace || !text.reported.empty()) {
+    for (std::size_t f = 0; f < meta::kFieldCount; ++f) {
+      if (study[f]) text.decimals[f] = meta::DecimalsOf(Trimmed(field(column_of_[f])));
+    }
+  }
   meta::Result result;
   if (error.empty()) {
     result = meta::Compute(study, options_.measure, level_, in_table_, text);

@@ -2,6 +2,7 @@
 #include "routes.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quorvane::meta {
 
@@ -126,19 +127,27 @@ std::span<const Route> Routes() {
 
 const Route& RouteFor(const Study& s, Measure measure, const Columns& columns) {
   const auto all = Routes();
-  std::vector<const Route*> fits;
+  // Every row is read here: the routes that fit are kept without a heap allocation.
+  std::array<const Route*, 32> found{};  // more than the table's routes
+  std::size_t count = 0;
   for (const Route& route : all) {
+    if (count == found.size()) break;
     if (AllFilled(s, route.required) && std::none_of(route.excluded.begin(), route.excluded.end(),
                                                      [&](Field f) { return Filled(s, f); })) {
-      fits.push_back(&route);
+      found[count++] = &route;
     }
   }
   // A route whose columns are all part of a larger one that fits is that one's, not its own (a
   // correlation with n inside one group measured twice).
-  std::erase_if(fits, [&](const Route* inner) {
-    return std::any_of(fits.begin(), fits.end(),
-                       [&](const Route* outer) { return StrictlyWithin(*inner, *outer); });
-  });
+  std::array<const Route*, 32> kept{};
+  std::size_t kept_count = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool inside = std::any_of(found.begin(), found.begin() + count, [&](const Route* outer) {
+      return StrictlyWithin(*found[i], *outer);
+    });
+    if (!inside) kept[kept_count++] = found[i];
+  }
+  const std::span<const Route* const> fits(kept.data(), kept_count);
   const Route* chosen = nullptr;
   for (const Route* route : fits) {
     if (std::find(route->native.begin(), route->native.end(), measure) == route->native.end()) {
