@@ -91,7 +91,7 @@ void AuditPage::Study(const StudyRecord& s) {
     for (const std::string& line : r.trail) html += "<li>" + Html(line) + "</li>";
     html += "</ol>";
   } else if (!r.route.empty()) {
-    html += "<p>Read by: " + Html(r.route) + "</p>";
+    html += "<p>Read by: " + Html(r.Route()) + "</p>";
   }
   const auto yi = r.values[static_cast<std::size_t>(meta::Output::yi)];
   const auto vi = r.values[static_cast<std::size_t>(meta::Output::vi)];

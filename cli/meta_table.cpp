@@ -295,8 +295,17 @@ void MetaTable::Study(std::string& out) {
       const auto& bound = slot == meta::kOutputCount ? result.yi_lo : result.yi_hi;
       if (bound && error.empty()) PutNumber(*bound, out);
     } else {
-      const std::string* fields[] = {&result.route, &result.note, &result.check, &error};
-      Put(*fields[slot - texts], out);
+      if (slot == texts) {
+        // The route's columns alone need no copy; with a conversion, the two as one field.
+        if (result.conversion) {
+          Put(result.Route(), out);
+        } else {
+          Put(result.route, out);
+        }
+        return;
+      }
+      const std::string* fields[] = {&result.note, &result.check, &error};
+      Put(*fields[slot - texts - 1], out);
     }
   };
   // The row's own columns, as many as the header has, results in place of replaced ones.

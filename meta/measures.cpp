@@ -125,6 +125,12 @@ std::vector<std::string> Trail(const Route& route, const Study& s, const Effects
 
 }  // namespace
 
+std::string Result::Route() const {
+  std::string text(route);
+  if (conversion) text += std::string("; ") + conversion;
+  return text;
+}
+
 Result Compute(const Study& study, Measure measure, const Level& level, const Columns& columns,
                const RowText& text) {
   Result result;
@@ -146,7 +152,7 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     result.route = ColumnsOf(route);
     const Effects e = route.compute(s);
     const Chosen chosen = Choose(e, measure);
-    if (chosen.conversion) result.route += std::string("; ") + chosen.conversion;
+    result.conversion = chosen.conversion;
     const double se = std::sqrt(chosen.pair.v);
     const double q = level.quantile;
     const std::optional<double> values[] = {e.d,
@@ -199,7 +205,7 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
   } catch (const RowError& error) {
     std::string check = result.check;
     if (reported) Join(check, CheckP(*reported));
-    const std::string route = result.route;
+    const std::string_view route = result.route;
     result = Result{};
     result.route = route;
     result.note = completed.note;

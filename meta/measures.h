@@ -94,7 +94,11 @@ enum class Problem {
 struct Result {
   std::array<std::optional<double>, kOutputCount> values;
   std::optional<double> yi_lo, yi_hi;  // asked for with RowText::bounds
-  std::string route;
+  // The route's columns, and the conversion to the measure where it is not the route's own:
+  // together the route column ("ri ni; g from r"); both point into constant tables.
+  std::string_view route;
+  const char* conversion = nullptr;
+  std::string Route() const;
   std::string note;
   std::string check;  // what cannot all be true of what was reported; never an error
   std::string error;
