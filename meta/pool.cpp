@@ -2,6 +2,7 @@
 
 #include <boost/math/distributions/chi_squared.hpp>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace quorvane::meta {
@@ -12,7 +13,7 @@ namespace {
 // fall back to tau² = 0 where the likelihood there is higher by more than the tolerance.
 constexpr double kThreshold = 1e-5;
 constexpr int kMaxIterations = 100;
-const double kLikelihoodTolerance = std::pow(2.220446049250313e-16, 0.25);
+constexpr double kLikelihoodTolerance = 1.0 / 8192;  // R's .Machine$double.eps^0.25, 2^-13
 
 struct Sums {
   double w = 0, w2 = 0, w3 = 0, wy = 0;
@@ -40,7 +41,8 @@ double RestrictedLogLikelihood(std::span<const Pair> s, double tau2) {
     logs += std::log(p.v + tau2);
   }
   const double k = static_cast<double>(s.size());
-  return -0.5 * (k - 1) * std::log(2 * M_PI) - 0.5 * logs - 0.5 * std::log(sums.w) - 0.5 * rss;
+  return -0.5 * (k - 1) * std::log(2 * std::numbers::pi) - 0.5 * logs - 0.5 * std::log(sums.w) -
+         0.5 * rss;
 }
 
 double RemlTau2(std::span<const Pair> s) {

@@ -19,7 +19,7 @@ std::string Plain(std::string_view text) {
       {"\u2212", "-"},     {"\u2013", "-"},          {"\u2014", "-"},          {"\u00a0", " "},
       {"\u2009", " "},     {"\u202f", " "},          {"\u03c7\u00b2", "chi2"}, {"\u03c7^2", "chi2"},
       {"\u03c72", "chi2"}, {"\u03a7\u00b2", "chi2"}, {"\u03a72", "chi2"},      {"x\u00b2", "chi2"},
-      {"X\u00b2", "chi2"}, {"\u2264", "<"},          {"\u2265", ">"},          {"\u2009", " "}};
+      {"X\u00b2", "chi2"}, {"\u2264", "<"},          {"\u2265", ">"}};
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     bool replaced = false;

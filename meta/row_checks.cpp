@@ -137,8 +137,7 @@ std::string RowChecks(const Reported& r, bool filled, const Route& route, const 
                       const Decimals& decimals, const Effects& e) {
   std::string all = CheckP(r);
   if (filled) return all;  // the text made the row: nothing else to hold it against
-  const bool table =
-      std::find(route.required.begin(), route.required.end(), Field::ai) != route.required.end();
+  const bool table = e.table;
   const bool two_groups =
       e.d && !e.phi && !e.change && !table && study[At(Field::n1i)] && study[At(Field::n2i)];
   const auto check = [&](const std::function<std::optional<double>(const Effects&)>& value,

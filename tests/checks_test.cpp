@@ -14,43 +14,15 @@
 #include <vector>
 
 #include "pvalues.h"
+#include "reference_csv.h"
 #include "reported.h"
 
 namespace {
 
 namespace meta = quorvane::meta;
 
-std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false;
-    for (char c : line) {
-      if (c == '"') {
-        quoted = !quoted;
-      } else if (c == ',' && !quoted) {
-        fields.push_back(field);
-        field.clear();
-      } else {
-        field += c;
-      }
-    }
-    fields.push_back(field);
-    for (auto& f : fields) {
-      while (!f.empty() && f.front() == ' ') f.erase(0, 1);
-    }
-    rows.push_back(fields);
-  }
-  return rows;
-}
-
-double Read(const std::string& text) {
-  double v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
-}
+using quorvane::test::ReadNumber;
+using quorvane::test::ReadReference;
 
 meta::Reported Parsed(const std::string& text) {
   auto read = meta::ReadReported(text);
@@ -105,7 +77,7 @@ TEST(ReportedText, ReadsWhatPapersPrint) {
 }
 
 TEST(ReportedText, PValuesAgreeWithR) {
-  const auto rows = ReadCsv(QUORVANE_META_REFERENCE "/pvalues.csv");
+  const auto rows = ReadReference(QUORVANE_META_REFERENCE "/pvalues.csv");
   ASSERT_GT(rows.size(), 100u);
   const std::map<std::string, meta::Statistic> kinds = {{"t", meta::Statistic::t},
                                                         {"F", meta::Statistic::F},
@@ -116,10 +88,10 @@ TEST(ReportedText, PValuesAgreeWithR) {
     const auto& row = rows[i];
     meta::Reported r;
     r.statistic = kinds.at(row[0]);
-    if (row[1] != "NA") r.df1 = Read(row[1]);
-    if (row[2] != "NA") r.df2 = Read(row[2]);
-    const double want = Read(row[4]);
-    const double got = meta::PValue(r.statistic, Read(row[3]), r);
+    if (row[1] != "NA") r.df1 = ReadNumber(row[1]);
+    if (row[2] != "NA") r.df2 = ReadNumber(row[2]);
+    const double want = ReadNumber(row[4]);
+    const double got = meta::PValue(r.statistic, ReadNumber(row[3]), r);
     EXPECT_LE(std::abs(got - want), 1e-12 * want) << row[0] << " " << row[1] << " " << row[2] << " "
                                                   << row[3] << ": " << got << " vs " << want;
   }
@@ -162,7 +134,7 @@ TEST(ReportedText, ChecksFailOnlyWhereNoRoundedValuesAgree) {
 // printed as zero. statcheck counts every "p = .000" an error, since no p is 0; here it stands
 // for the p values that round to it, and is an error only where the statistic's p does not.
 TEST(ReportedText, AgreesWithStatcheck) {
-  const auto rows = ReadCsv(QUORVANE_META_REFERENCE "/statcheck.csv");
+  const auto rows = ReadReference(QUORVANE_META_REFERENCE "/statcheck.csv");
   ASSERT_GT(rows.size(), 300u);
   int agreed = 0, printed_zero = 0;
   for (std::size_t i = 1; i < rows.size(); ++i) {

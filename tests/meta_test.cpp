@@ -17,6 +17,7 @@
 
 #include "measures.h"
 #include "meta_table.h"
+#include "reference_csv.h"
 
 namespace {
 
@@ -24,34 +25,12 @@ using quorvane::cli::MetaOptions;
 using quorvane::cli::MetaTable;
 namespace meta = quorvane::meta;
 
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  for (std::string f; std::getline(in, f, ',');) {
-    while (!f.empty() && (f.front() == ' ' || f.front() == '"')) f.erase(0, 1);
-    while (!f.empty() && (f.back() == ' ' || f.back() == '"' || f.back() == '\r')) f.pop_back();
-    fields.push_back(f);
-  }
-  if (!line.empty() && line.back() == ',') fields.emplace_back();
-  return fields;
-}
-
-double Read(const std::string& text) {
-  double v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
-}
-
-std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(in, line);) rows.push_back(Split(line));
-  return rows;
-}
+using quorvane::test::ReadNumber;
+using quorvane::test::ReadReference;
 
 TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
-  const auto studies = ReadCsv(QUORVANE_META_REFERENCE "/studies.csv");
-  const auto expected = ReadCsv(QUORVANE_META_REFERENCE "/expected.csv");
+  const auto studies = ReadReference(QUORVANE_META_REFERENCE "/studies.csv");
+  const auto expected = ReadReference(QUORVANE_META_REFERENCE "/expected.csv");
   ASSERT_GT(studies.size(), 300u);
   ASSERT_GT(expected.size(), 1200u);
   const auto& header = studies.front();
@@ -62,7 +41,7 @@ TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
     for (std::size_t c = 0; c < header.size() && c < studies[row].size(); ++c) {
       for (std::size_t f = 0; f < meta::kFieldCount; ++f) {
         if (header[c] == meta::kFieldNames[f] && !studies[row][c].empty()) {
-          study[f] = Read(studies[row][c]);
+          study[f] = ReadNumber(studies[row][c]);
         }
       }
     }
@@ -79,7 +58,7 @@ TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
     ASSERT_EQ(r.error, "") << "study " << e[0] << " (" << kind_of[e[0]] << ") " << e[1];
     const auto yi = r.values[static_cast<std::size_t>(meta::Output::yi)];
     const auto vi = r.values[static_cast<std::size_t>(meta::Output::vi)];
-    for (const auto& [got, want] : {std::pair{yi, Read(e[2])}, {vi, Read(e[3])}}) {
+    for (const auto& [got, want] : {std::pair{yi, ReadNumber(e[2])}, {vi, ReadNumber(e[3])}}) {
       ASSERT_TRUE(got.has_value());
       EXPECT_LE(std::abs(*got - want), 1e-10 * std::abs(want) + 1e-300)
           << "study " << e[0] << " (" << kind_of[e[0]] << ") " << e[1] << ": " << *got << " vs "
@@ -474,10 +453,10 @@ TEST(MetaRows, ReportedResultsFillAndCheck) {
   for (std::size_t i = 0; i < 9; ++i) {
     if (yi[i].empty()) continue;
     // yi lies within its bounds, which are as wide as the printed digits leave them.
-    EXPECT_LE(Read(lo[i]), Read(yi[i])) << i;
-    EXPECT_GE(Read(hi[i]), Read(yi[i])) << i;
+    EXPECT_LE(ReadNumber(lo[i]), ReadNumber(yi[i])) << i;
+    EXPECT_GE(ReadNumber(hi[i]), ReadNumber(yi[i])) << i;
   }
-  EXPECT_LT(Read(lo[5]), Read(hi[5]));
+  EXPECT_LT(ReadNumber(lo[5]), ReadNumber(hi[5]));
   EXPECT_EQ(lo[7], hi[7]);  // counts are exact
   // Equal groups from df 38: 20 and 20, so yi is that of t with n1i = n2i = 20.
   EXPECT_EQ(yi[0], Table(Convert("ti,n1i,n2i\n2.10,20,20\n").out)[1][3 + 10]);
@@ -497,8 +476,8 @@ TEST(MetaRows, ValuesReadBackExactly) {
     const auto& fields = rows[row];
     meta::Study study;
     for (std::size_t f = 0; f < 3; ++f) {
-      study[static_cast<std::size_t>(
-          std::array{meta::Field::ti, meta::Field::n1i, meta::Field::n2i}[f])] = Read(fields[f]);
+      study[static_cast<std::size_t>(std::array{meta::Field::ti, meta::Field::n1i,
+                                                meta::Field::n2i}[f])] = ReadNumber(fields[f]);
     }
     const meta::Result want = meta::Compute(study, meta::Measure::SMD, meta::ConfidenceLevel(95));
     for (std::size_t o = 0; o < meta::kOutputCount; ++o) {
@@ -507,7 +486,7 @@ TEST(MetaRows, ValuesReadBackExactly) {
         EXPECT_EQ(text, "");
         continue;
       }
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(Read(text)),
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(ReadNumber(text)),
                 std::bit_cast<std::uint64_t>(*want.values[o]))
           << meta::kOutputNames[o] << " written as " << text;
     }
@@ -520,7 +499,7 @@ TEST(MetaReference, BundledDataSetsAgreeWithEscalc) {
     std::ifstream file(std::string(QUORVANE_META_REFERENCE "/") + name + ".csv");
     const std::string input((std::istreambuf_iterator<char>(file)), {});
     const auto expected =
-        ReadCsv(std::string(QUORVANE_META_REFERENCE "/") + name + "_expected.csv");
+        ReadReference(std::string(QUORVANE_META_REFERENCE "/") + name + "_expected.csv");
     ASSERT_GT(expected.size(), 10u) << name;
     int compared = 0;
     for (const char* measure : {"SMD", "COR", "ZCOR", "OR", "PHI"}) {
@@ -532,10 +511,10 @@ TEST(MetaReference, BundledDataSetsAgreeWithEscalc) {
       for (std::size_t e = 1; e < expected.size(); ++e) {
         if (expected[e][1] != measure) continue;
         const std::size_t row = std::stoul(expected[e][0]) - 1;
-        for (const auto& [got, want] :
-             {std::pair{yi[row], Read(expected[e][2])}, {vi[row], Read(expected[e][3])}}) {
+        for (const auto& [got, want] : {std::pair{yi[row], ReadNumber(expected[e][2])},
+                                        {vi[row], ReadNumber(expected[e][3])}}) {
           ASSERT_NE(got, "") << name << " " << measure << " row " << row + 1;
-          EXPECT_LE(std::abs(Read(got) - want), 1e-10 * std::abs(want))
+          EXPECT_LE(std::abs(ReadNumber(got) - want), 1e-10 * std::abs(want))
               << name << " " << measure << " row " << row + 1 << ": " << got << " vs " << want;
         }
         ++compared;

@@ -14,38 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "reference_csv.h"
+
 namespace {
 
 namespace meta = quorvane::meta;
 
-std::vector<std::vector<std::string>> Rows(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::stringstream split(line);
-    for (std::string f; std::getline(split, f, ',');) {
-      while (!f.empty() && f.front() == ' ') f.erase(0, 1);
-      fields.push_back(f);
-    }
-    rows.push_back(fields);
-  }
-  return rows;
-}
-
-double Read(const std::string& text) {
-  double v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
-}
+using quorvane::test::ReadNumber;
+using quorvane::test::ReadReference;
 
 TEST(Pool, AgreesWithRma) {
   std::map<std::string, std::vector<meta::Pair>> cases;
-  const auto studies = Rows(QUORVANE_META_REFERENCE "/pool_cases.csv");
+  const auto studies = ReadReference(QUORVANE_META_REFERENCE "/pool_cases.csv");
   for (std::size_t i = 1; i < studies.size(); ++i) {
-    cases[studies[i][0]].push_back({Read(studies[i][1]), Read(studies[i][2])});
+    cases[studies[i][0]].push_back({ReadNumber(studies[i][1]), ReadNumber(studies[i][2])});
   }
-  const auto expected = Rows(QUORVANE_META_REFERENCE "/pool_expected.csv");
+  const auto expected = ReadReference(QUORVANE_META_REFERENCE "/pool_expected.csv");
   ASSERT_EQ(expected.size(), 9u);
   double largest = 0;  // the largest relative difference, for the record
   for (std::size_t i = 1; i < expected.size(); ++i) {
@@ -56,7 +40,7 @@ TEST(Pool, AgreesWithRma) {
                           pooled->tau2,     pooled->i2, pooled->q,     pooled->q_p};
     const char* names[] = {"estimate", "se", "ci.lb", "ci.ub", "tau2", "I2", "QE", "QEp"};
     for (std::size_t c = 0; c < 8; ++c) {
-      const double want = Read(e[c + 1]);
+      const double want = ReadNumber(e[c + 1]);
       if (want != 0) largest = std::max(largest, std::abs(got[c] - want) / std::abs(want));
       EXPECT_LE(std::abs(got[c] - want), 1e-6 * std::abs(want) + 1e-12)
           << e[0] << " " << names[c] << ": " << got[c] << " vs " << want;
