@@ -1,6 +1,5 @@
 #include "meta_table.h"
 
-#include <csv.h>
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
@@ -11,10 +10,6 @@
 #include "reported.h"
 
 namespace quorvane::cli {
-
-struct MetaTable::Parser {
-  csv_parser p{};
-};
 
 namespace {
 
@@ -44,29 +39,13 @@ std::optional<double> Number(std::string_view text, char decimal) {
   return value;
 }
 
-// The separator a header line uses: the most frequent of tab, ';' and ',' outside quotes (tab,
-// then ';', on a tie), ',' where it has none.
-char DelimiterOf(std::string_view line) {
-  std::size_t tabs = 0, semicolons = 0, commas = 0;
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    tabs += c == '\t';
-    semicolons += c == ';';
-    commas += c == ',';
-  }
-  if (tabs > 0 && tabs >= semicolons && tabs >= commas) return '\t';
-  if (semicolons > 0 && semicolons >= commas) return ';';
-  return ',';
-}
-
 }  // namespace
 
 MetaTable::MetaTable(const MetaOptions& options, std::function<void(const StudyRecord&)> record)
     : options_(options),
       level_(meta::ConfidenceLevel(options.level)),
-      parser_(std::make_unique<Parser>()),
+      reader_(options.sep, options.dec,
+              [this](std::span<std::string> fields) { return Row(fields); }),
       record_(std::move(record)) {
   column_of_.fill(-1);
   for (const char* name : meta::kOutputNames) slot_names_.push_back(name);
@@ -75,111 +54,35 @@ MetaTable::MetaTable(const MetaOptions& options, std::function<void(const StudyR
   }
   for (const char* name : meta::kTextOutputNames) slot_names_.push_back(name);
   slot_at_.assign(slot_names_.size(), -1);
-  // Not strict: a quote inside an unquoted field is a character, as read.csv reads it; only a
-  // quoted field never closed makes the input unreadable.
-  csv_init(&parser_->p, CSV_STRICT_FINI);
-  // Blanks are data: a label passes through exactly as it stands.
-  csv_set_space_func(&parser_->p, [](unsigned char) { return 0; });
 }
 
-MetaTable::~MetaTable() {
-  csv_free(&parser_->p);
-}
-
-void MetaTable::OnField(void* text, std::size_t size, void* self) {
-  auto* table = static_cast<MetaTable*>(self);
-  if (table->field_count_ == table->fields_.size()) table->fields_.emplace_back();
-  table->fields_[table->field_count_++].assign(static_cast<const char*>(text), size);
-}
-
-void MetaTable::OnRowEnd(int, void* self) {
-  auto* table = static_cast<MetaTable*>(self);
-  table->Row(*table->out_);
-  table->field_count_ = 0;
-  table->last_row_line_ = table->line_;
-}
+MetaTable::~MetaTable() = default;
 
 bool MetaTable::Feed(std::string_view piece, std::string& out) {
-  if (!error_.empty()) return false;
-  if (!started_) {
-    // Nothing is parsed before the header's line end: its byte order mark and its separator
-    // decide how the whole table is read, however the input arrives in pieces.
-    header_line_.append(piece);
-    if (header_line_.find_first_of("\r\n") == std::string::npos) return true;
-    return Start(out);
-  }
-  return Parse(piece, out);
-}
-
-bool MetaTable::Start(std::string& out) {
-  started_ = true;
-  std::string_view text = header_line_;
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte order mark
-  const std::string_view first_line = text.substr(0, text.find_first_of("\r\n"));
-  delimiter_ = options_.sep ? options_.sep : DelimiterOf(first_line);
-  // European spreadsheets separate by ';' because their decimal mark is the comma.
-  decimal_ = options_.dec ? options_.dec : delimiter_ == ';' ? ',' : '.';
-  if (decimal_ == delimiter_) {
-    error_ = std::string("the table is separated by '") + delimiter_ +
-             "', which cannot be its decimal mark too (see --sep and --dec)";
-    return false;
-  }
-  csv_set_delim(&parser_->p, static_cast<unsigned char>(delimiter_));
-  const bool ok = Parse(text, out);
-  std::string().swap(header_line_);
-  return ok;
-}
-
-// Fed a line at a time, so that a message can say on which line the input went wrong.
-bool MetaTable::Parse(std::string_view piece, std::string& out) {
   out_ = &out;
-  while (!piece.empty() && error_.empty()) {
-    const std::size_t end = std::min(piece.find('\n'), piece.size() - 1) + 1;
-    if (line_ == 0) line_ = 1;
-    if (!ParseLine(piece.substr(0, end))) return false;
-    if (piece[end - 1] == '\n') ++line_;
-    piece.remove_prefix(end);
-  }
-  return error_.empty();
-}
-
-bool MetaTable::ParseLine(std::string_view line) {
-  if (csv_parse(&parser_->p, line.data(), line.size(), OnField, OnRowEnd, this) != line.size()) {
-    error_ = "the input is not a readable table at line " + std::to_string(line_) + ": " +
-             csv_strerror(csv_error(&parser_->p));
-    return false;
-  }
-  return true;
+  if (reader_.Feed(piece)) return true;
+  if (error_.empty()) error_ = reader_.Error();  // else a row stopped it, and said why
+  return false;
 }
 
 bool MetaTable::Finish(std::string& out) {
-  if (!error_.empty()) return false;
-  if (!started_ && !Start(out)) return false;
   out_ = &out;
-  // Inside a quoted field at the end (libcsv's state FIELD_BEGUN, quoted): its closing quote is
-  // missing, and everything after its opening quote would be one field.
-  constexpr int kFieldBegun = 2;
-  if (parser_->p.pstate == kFieldBegun && parser_->p.quoted) {
-    error_ = "the input is not a readable table: the quoted field that starts on line " +
-             std::to_string(last_row_line_ + 1) + " is never closed";
-    return false;
-  }
-  if (csv_fini(&parser_->p, OnField, OnRowEnd, this) != 0) {
-    error_ =
-        std::string("the input is not a readable table: ") + csv_strerror(csv_error(&parser_->p));
-    return false;
-  }
-  if (!header_done_) error_ = "the input has no header row";
-  return error_.empty();
+  if (reader_.Finish()) return true;
+  if (error_.empty()) error_ = reader_.Error();  // else a row stopped it, and said why
+  return false;
 }
 
-void MetaTable::Row(std::string& out) {
-  if (!error_.empty()) return;
+bool MetaTable::Row(std::span<std::string> fields) {
+  fields_ = fields;
+  field_count_ = fields.size();
+  delimiter_ = reader_.Delimiter();
+  decimal_ = reader_.Decimal();
   if (header_done_) {
-    Study(out);
+    Study(*out_);
   } else {
-    Header(out);
+    Header(*out_);
   }
+  return error_.empty();
 }
 
 void MetaTable::Header(std::string& out) {

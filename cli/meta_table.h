@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "measures.h"
+#include "table_reader.h"
 
 namespace quorvane::cli {
 
@@ -49,8 +51,8 @@ class MetaTable {
 
   const std::string& Error() const { return error_; }
   std::size_t Rows() const { return rows_; }  // studies written, the header not counted
-  char Delimiter() const { return delimiter_; }
-  char Decimal() const { return decimal_; }
+  char Delimiter() const { return reader_.Delimiter(); }
+  char Decimal() const { return reader_.Decimal(); }
   // Whether a row failed: a value present but invalid, or a row that cannot be computed for a
   // reason other than missing values.
   bool AnyRowFailed() const { return failed_; }
@@ -58,13 +60,7 @@ class MetaTable {
   const std::vector<std::string>& Replaced() const { return replaced_; }
 
  private:
-  struct Parser;
-  static void OnField(void* text, std::size_t size, void* self);
-  static void OnRowEnd(int terminator, void* self);
-  bool Start(std::string& out);
-  bool Parse(std::string_view piece, std::string& out);
-  bool ParseLine(std::string_view line);
-  void Row(std::string& out);
+  bool Row(std::span<std::string> fields);
   void Header(std::string& out);
   void Study(std::string& out);
   void Put(std::string_view field, std::string& out) const;
@@ -72,13 +68,11 @@ class MetaTable {
 
   MetaOptions options_;
   meta::Level level_;
-  std::unique_ptr<Parser> parser_;
-  bool started_ = false;
-  std::string header_line_;  // the input until the header's line end
+  TableReader reader_;
+  std::span<std::string> fields_;  // the row being written
+  std::size_t field_count_ = 0;    // of it, the fields that count
   char delimiter_ = ',';
   char decimal_ = '.';
-  std::vector<std::string> fields_;                            // the row being read
-  std::size_t field_count_ = 0;                                // fields of it read so far
   std::size_t columns_ = 0;                                    // the header's
   std::array<std::ptrdiff_t, meta::kFieldCount> column_of_{};  // -1: not in the table
   meta::Columns in_table_{};
@@ -93,8 +87,6 @@ class MetaTable {
   std::string* out_ = nullptr;
   std::string error_;
   std::size_t rows_ = 0;
-  std::size_t line_ = 0;           // the input line being parsed, from 1
-  std::size_t last_row_line_ = 0;  // the line on which the last complete row ended
   bool failed_ = false;
   bool header_done_ = false;
 };
