@@ -4,9 +4,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "doubles.h"
 #include "reported.h"
 
 namespace quorvane::cli {
@@ -32,10 +32,8 @@ std::optional<double> Number(std::string_view text, char decimal) {
     if (plain.starts_with('+') && !plain.starts_with("+-")) plain.erase(0, 1);
     text = plain;
   }
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  const auto value = meta::ReadDouble(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 
@@ -228,20 +226,8 @@ void MetaTable::Study(std::string& out) {
   out.back() = '\n';
 }
 
-// A field as RFC 4180 writes it: quoted only when it holds the separator, a quote or a line end.
 void MetaTable::Put(std::string_view field, std::string& out) const {
-  // A plain loop: find_first_of would search the four specials once for every character.
-  if (std::none_of(field.begin(), field.end(),
-                   [&](char c) { return c == delimiter_ || c == '"' || c == '\r' || c == '\n'; })) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
+  WriteField(field, delimiter_, out);
 }
 
 // The shortest text that reads back as the same double ({fmt}'s Dragonbox, faster than

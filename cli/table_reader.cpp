@@ -129,4 +129,19 @@ bool TableReader::Finish() {
   return error_.empty();
 }
 
+void WriteField(std::string_view field, char sep, std::string& out) {
+  // A plain loop: find_first_of would search the four specials once for every character.
+  if (std::none_of(field.begin(), field.end(),
+                   [&](char c) { return c == sep || c == '"' || c == '\r' || c == '\n'; })) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
 }  // namespace quorvane::cli

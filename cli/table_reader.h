@@ -57,4 +57,8 @@ class TableReader {
   std::size_t last_row_line_ = 0;  // the line on which the last complete row ended
 };
 
+// Appends a field as RFC 4180 writes it: quoted only when it holds the separator, a quote or a
+// line end.
+void WriteField(std::string_view field, char sep, std::string& out);
+
 }  // namespace quorvane::cli

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <boost/math/distributions/normal.hpp>
-#include <charconv>
 #include <cmath>
 
 #include "checks.h"
+#include "doubles.h"
 #include "effects.h"
 #include "reported.h"
 #include "routes.h"
@@ -88,9 +88,7 @@ void Join(std::string& all, const std::string& one, const char* between = "; ") 
 }
 
 std::string Number(double v) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, end);
+  return Shortest(v);
 }
 
 // How the row's values were made, for an audit: the route, the values used, the formulas, what

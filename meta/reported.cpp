@@ -1,9 +1,10 @@
 #include "reported.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include "doubles.h"
 
 namespace quorvane::meta {
 
@@ -67,18 +68,15 @@ struct Cursor {
     // ".30" and "-.30": the zero papers leave out.
     const std::string text = std::string(negative ? "-" : "") +
                              (printed.starts_with('.') ? "0" : "") + std::string(printed);
-    double value = 0;
-    const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || stop != text.data() + text.size()) return std::nullopt;
+    const auto value = ReadDouble(text);
+    if (!value) return std::nullopt;
     rest.remove_prefix(end);
-    return Printed{value, DecimalsOf(text)};
+    return Printed{*value, DecimalsOf(text)};
   }
 };
 
 std::string Format(double v) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, end);
+  return Shortest(v);
 }
 
 }  // namespace

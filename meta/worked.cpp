@@ -1,7 +1,8 @@
 #include "worked.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "doubles.h"
 
 namespace quorvane::meta {
 
@@ -9,9 +10,7 @@ namespace {
 
 // The shortest text that reads back as the same double.
 std::string N(double v) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, end);
+  return Shortest(v);
 }
 
 std::string N(const std::optional<double>& v) {

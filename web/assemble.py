@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Makes the one self-contained quorvane.html: the page template with the core's script and
-WebAssembly, the page's script, the layout's JSON and the two subset faces inlined.
-Usage: assemble.py TEMPLATE CORE_JS CORE_WASM PAGE_JS LAYOUT_JSON FONT_BOLD FONT_REGULAR OUT"""
+"""Makes the one self-contained quorvane.html: the page template with the cores' scripts and
+WebAssembly, the page's scripts, the study sheet's markup and style, the layout's JSON and the two
+subset faces inlined; the Content-Security-Policy lists the hash of every inlined script.
+Usage: assemble.py TEMPLATE CORE_JS CORE_WASM PAGE_JS LAYOUT_JSON FONT_BOLD FONT_REGULAR
+                   SHEET_CORE_JS SHEET_CORE_WASM SHEET_JS SHEET_HTML SHEET_CSS OUT"""
 import base64
+import hashlib
 import json
 import re
 import sys
@@ -20,7 +23,8 @@ def look_css(layout_json):
 
 
 def main():
-    template, core_js, core_wasm, page_js, layout_json, bold, regular, out = sys.argv[1:9]
+    (template, core_js, core_wasm, page_js, layout_json, bold, regular, sheet_core_js,
+     sheet_core_wasm, sheet_js, sheet_html, sheet_css, out) = sys.argv[1:14]
     read = lambda path: open(path, encoding='utf-8').read()
     b64 = lambda path: base64.b64encode(open(path, 'rb').read()).decode('ascii')
     parts = {
@@ -31,12 +35,22 @@ def main():
         '@LOOK_CSS@': look_css(read(layout_json)),
         '@FONT_BOLD@': b64(bold),
         '@FONT_REGULAR@': b64(regular),
+        '@SHEET_CORE_JS@': read(sheet_core_js),
+        '@SHEET_CORE_WASM@': b64(sheet_core_wasm),
+        '@SHEET_JS@': read(sheet_js),
+        '@SHEET_HTML@': read(sheet_html),
+        '@SHEET_CSS@': read(sheet_css),
     }
     page = read(template)
     for key, value in parts.items():
         if '</script' in value.lower():
             sys.exit(f'{key} holds a closing script tag')
         page = page.replace(key, value)
+    # Only these scripts may run: an inline script or handler placed by anyone else has no hash.
+    scripts = re.findall(r'<script>(.*?)</script>', page, re.S)
+    hashes = ' '.join("'sha256-" + base64.b64encode(hashlib.sha256(s.encode('utf-8')).digest())
+                      .decode('ascii') + "'" for s in scripts)
+    page = page.replace('@SCRIPT_HASHES@', hashes)
     open(out, 'w', encoding='utf-8').write(page)
 
 

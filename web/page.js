@@ -39,6 +39,8 @@
       element.spellcheck = false;
       element.autocomplete = "off";
       element.setAttribute("aria-label", c.accessible);
+      // A phone's decimal keypad, but for the means, which may be negative (it has no minus).
+      element.inputMode = c.accessible.startsWith("mean") ? "text" : "decimal";
     } else if (c.kind === "button") {
       element = document.createElement("button");
       element.type = "button";
@@ -53,6 +55,8 @@
     } else if (c.accessible) {  // an output: its text is the result, announced when it changes
       element = document.createElement("output");
       element.setAttribute("aria-description", c.accessible);
+      // Announced with its name ("d = 1") by the page's own live region, not as a bare number.
+      element.setAttribute("aria-live", "off");
     } else {
       element = document.createElement("div");
       element.textContent = c.caption;
@@ -130,12 +134,16 @@
   }
 
   let zoom = 1;
+  let printing = false;  // a printout fits the page's width: A4 and Letter both take 680 pixels
+  const views = document.getElementById("views");
   // Points at 96 dots per inch, at the zoom; the caveat uses the old default size.
   const nominalSize = c => (c.points > 0 ? c.points : look.defaultPoints) * 96 / 72 * zoom;
   let fitting = false;  // until the faces have arrived, measuring would measure a stand-in
   function layOut() {
     // Never below the layout's own size, as the desktop window: a phone scrolls (or pinches).
-    zoom = Math.max(1, Math.min(innerWidth / BASE_WIDTH, innerHeight / BASE_HEIGHT));
+    zoom = printing ? 680 / BASE_WIDTH
+                    : Math.max(1, Math.min(innerWidth / BASE_WIDTH,
+                                           (innerHeight - views.offsetHeight) / BASE_HEIGHT));
     form.style.width = BASE_WIDTH * zoom + "px";
     form.style.height = BASE_HEIGHT * zoom + "px";
     for (const {spec: c, element} of controls.values()) {
@@ -160,6 +168,13 @@
     element.value = text ?? "";  // no d (more than one df): the old d must not stay beside r
     if (fitting) fit(element, nominalSize(spec), true);
   }
+  // What a click gave, as a screen reader says it: "d = 1, r = 0.4472".
+  const announce = document.getElementById("announce");
+  function announceResults(outputs) {
+    const said = outputs.filter(([, text]) => text != null)
+        .map(([name, text]) => controls.get(name).spec.accessible.split(",")[0] + " = " + text);
+    announce.textContent = said.join(", ");
+  }
 
   const dialog = document.getElementById("error");
   function presentError(error, button) {
@@ -177,6 +192,7 @@
       const inputs = wire.inputs.map(name => controls.get(name).element.value).join("\u001f");
       const result = JSON.parse(click(index, inputs, separator()));
       for (const [name, text] of result.outputs) show(name, text);
+      announceResults(result.outputs);
       if (result.error) presentError(result.error, button);
     });
     // Enter presses nothing, as in the window: no button is the default one.
@@ -186,6 +202,14 @@
   });
 
   addEventListener("resize", layOut);
+  addEventListener("beforeprint", () => {
+    printing = true;
+    layOut();
+  });
+  addEventListener("afterprint", () => {
+    printing = false;
+    layOut();
+  });
   // The buttons work from here on; the faces, inlined, arrive a little later and the layout is
   // fitted again to them.
   const faces = Promise.all(["bold 14px 'Quorvane Sans'", "14px 'Quorvane Sans'"].map(

@@ -1,0 +1,269 @@
+// The meta core as the page's study sheet sees it, compiled to WebAssembly: the route table, a
+// table of studies computed row by row exactly as `quorvane-calc meta` computes it (the same
+// reader, the same rows, the same written numbers), a file read as meta reads it, and the
+// random-effects summary. The page keeps numbers as texts with a full stop and sends them here;
+// no arithmetic is done in the page.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doubles.h"
+#include "measures.h"
+#include "meta_table.h"
+#include "pool.h"
+#include "routes.h"
+#include "table_reader.h"
+
+namespace {
+
+using namespace quorvane;
+using Json = nlohmann::json;
+
+bool IsField(std::string_view name) {
+  return std::find(meta::kFieldNames.begin(), meta::kFieldNames.end(), name) !=
+         meta::kFieldNames.end();
+}
+
+// Numbers are kept with a full stop; a table with decimal commas swaps the two marks, which
+// leaves a text that is no number in the one convention no number in the other.
+std::string Swapped(std::string text) {
+  for (char& c : text) c = c == '.' ? ',' : c == ',' ? '.' : c;
+  return text;
+}
+
+// What the sheet shows of a number: four decimals, or four significant digits where that says
+// more (a variance of 0.00012); the whole number is in the saved file and the cell's title.
+std::string Shown(double value) {
+  char text[64];
+  const double size = value < 0 ? -value : value;
+  if (size != 0 && size < 0.001) {
+    std::snprintf(text, sizeof text, "%.4g", value);
+  } else {
+    std::snprintf(text, sizeof text, "%.4f", value);
+  }
+  return text;
+}
+
+std::string& Answer(const Json& json) {
+  static std::string answer;
+  answer = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return answer;
+}
+
+Json Strings(std::span<const std::string> fields) {
+  Json list = Json::array();
+  for (const std::string& f : fields) list.push_back(f);
+  return list;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The ways a row is read, the measures and the names of the result columns, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_routes() {
+  Json routes = Json::array();
+  const auto names = [](const std::vector<meta::Field>& fields) {
+    Json list = Json::array();
+    for (meta::Field f : fields) list.push_back(meta::kFieldNames[static_cast<std::size_t>(f)]);
+    return list;
+  };
+  for (const meta::Route& r : meta::Routes()) {
+    routes.push_back({{"name", r.name},
+                      {"caption", r.caption},
+                      {"columns", meta::ColumnsOf(r)},
+                      {"required", names(r.required)},
+                      {"optional", names(r.optional)},
+                      {"computed", !r.native.empty()}});
+  }
+  return Answer({{"routes", routes},
+                 {"fields", meta::kFieldNames},
+                 {"measures", meta::kMeasureNames},
+                 {"outputs", meta::kOutputNames},
+                 {"texts", meta::kTextOutputNames}})
+      .c_str();
+}
+
+// Computes studies as meta does. The request: {"measure", "level", "sep", "dec", "columns":
+// [names], "rows": [[texts]], "file": whether to answer the written table too}; numbers in the
+// columns meta reads with a full stop, whatever "dec" the table is written with. The answer:
+// {"rows": [{"values": [text or null per result column], "shown": [...], "route", "note",
+// "check", "error", "problem"}], "file": the table as meta writes it, "error": why none}.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text) {
+  const Json request = Json::parse(request_text, nullptr, false);
+  if (request.is_discarded()) return Answer({{"error", "the request is not JSON"}}).c_str();
+  cli::MetaOptions options;
+  const auto measure = meta::MeasureNamed(request.value("measure", "SMD"));
+  if (!measure) return Answer({{"error", "no such measure"}}).c_str();
+  options.measure = *measure;
+  options.level = request.value("level", 95.0);
+  if (!(options.level > 0 && options.level < 100)) {
+    return Answer({{"error", "the level is a percentage above 0 and below 100"}}).c_str();
+  }
+  const std::string sep = request.value("sep", ",");
+  const std::string dec = request.value("dec", ".");
+  options.sep = sep.size() == 1 ? sep[0] : ',';
+  options.dec = dec.size() == 1 ? dec[0] : '.';
+  const std::vector<std::string> columns = request.value("columns", std::vector<std::string>{});
+  std::vector<bool> numeric;
+  std::string in;
+  for (const std::string& name : columns) {
+    numeric.push_back(IsField(name));
+    cli::WriteField(name, options.sep, in);
+    in += options.sep;
+  }
+  if (columns.empty()) return Answer({{"error", "the table has no columns"}}).c_str();
+  in.back() = '\n';
+  for (const Json& row : request.value("rows", Json::array())) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::string field =
+          i < row.size() && row[i].is_string() ? row[i].get<std::string>() : "";
+      cli::WriteField(numeric[i] && options.dec == ',' ? Swapped(field) : field, options.sep, in);
+      in += options.sep;
+    }
+    in.back() = '\n';
+  }
+  cli::MetaTable table(options);
+  std::string out;
+  if (!table.Feed(in, out) || !table.Finish(out)) return Answer({{"error", table.Error()}}).c_str();
+
+  // The written table read back: the numbers as written, the texts as they are.
+  Json rows = Json::array();
+  std::vector<std::ptrdiff_t> slot;  // per written column: its result column, or -1
+  const std::vector<std::string> outputs(meta::kOutputNames.begin(), meta::kOutputNames.end());
+  const std::vector<std::string> texts(meta::kTextOutputNames.begin(),
+                                       meta::kTextOutputNames.end());
+  cli::TableReader reader(options.sep, options.dec, [&](std::span<std::string> fields) {
+    if (slot.empty()) {
+      for (const std::string& name : fields) {
+        const auto at = std::find(outputs.begin(), outputs.end(), name);
+        const auto text = std::find(texts.begin(), texts.end(), name);
+        slot.push_back(at != outputs.end()   ? at - outputs.begin()
+                       : text != texts.end() ? 100 + (text - texts.begin())
+                                             : -1);
+      }
+      return true;
+    }
+    Json values(outputs.size(), nullptr), shown(outputs.size(), nullptr);
+    Json row = Json::object();
+    for (std::size_t i = 0; i < fields.size() && i < slot.size(); ++i) {
+      if (slot[i] < 0) continue;
+      if (slot[i] >= 100) {
+        row[texts[static_cast<std::size_t>(slot[i] - 100)]] = fields[i];
+        continue;
+      }
+      if (fields[i].empty()) continue;
+      const std::string text = options.dec == ',' ? Swapped(fields[i]) : fields[i];
+      values[static_cast<std::size_t>(slot[i])] = text;
+      if (const auto value = meta::ReadDouble(text))
+        shown[static_cast<std::size_t>(slot[i])] = Shown(*value);
+    }
+    row["values"] = values;
+    row["shown"] = shown;
+    rows.push_back(row);
+    return true;
+  });
+  reader.Feed(out);
+  reader.Finish();
+  Json answer = {{"rows", rows}, {"replaced", table.Replaced()}};
+  if (request.value("file", false)) answer["file"] = out;
+  return Answer(answer).c_str();
+}
+
+// Reads a table as meta reads it. `sep` and `dec` one character or empty (decided from the
+// header line). The answer: {"sep", "dec", "columns", "rows", "error"}; the numbers in the
+// columns meta reads turned to a full stop.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, const char* sep,
+                                                     const char* dec) {
+  std::vector<std::string> columns;
+  std::vector<bool> numeric;
+  Json rows = Json::array();
+  std::string error;
+  std::size_t line = 1;
+  cli::TableReader reader(sep[0], dec[0], [&](std::span<std::string> fields) {
+    ++line;
+    if (columns.empty() && rows.empty()) {
+      for (const std::string& name : fields) {
+        std::string_view trimmed = name;
+        while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
+          trimmed.remove_prefix(1);
+        while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
+          trimmed.remove_suffix(1);
+        numeric.push_back(IsField(trimmed));
+        columns.push_back(name);
+      }
+      return true;
+    }
+    std::size_t count = fields.size();
+    // A spreadsheet's export may end every row with one more separator.
+    if (count == columns.size() + 1 && fields[count - 1].empty()) --count;
+    if (count > columns.size()) {
+      error = "study " + std::to_string(rows.size() + 1) + " has " + std::to_string(count) +
+              " fields, the header " + std::to_string(columns.size());
+      return false;
+    }
+    Json row = Json::array();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::string field = i < count ? fields[i] : "";
+      row.push_back(numeric[i] && reader.Decimal() == ',' ? Swapped(field) : field);
+    }
+    rows.push_back(row);
+    return true;
+  });
+  const std::string_view all(text);
+  // In pieces, as meta reads a file.
+  for (std::size_t at = 0; at < all.size() && reader.Feed(all.substr(at, 65536)); at += 65536) {
+  }
+  if (reader.Error().empty() && error.empty()) reader.Finish();
+  if (error.empty()) error = reader.Error();
+  if (!error.empty()) return Answer({{"error", error}}).c_str();
+  return Answer({{"sep", std::string(1, reader.Delimiter())},
+                 {"dec", std::string(1, reader.Decimal())},
+                 {"columns", Strings(columns)},
+                 {"rows", rows}})
+      .c_str();
+}
+
+// The random-effects summary of studies: {"level", "yi": [texts], "vi": [texts]} in; {"k",
+// "estimate", "ci_lb", "ci_ub", "tau2", "i2", "q", "q_p", each as {"value", "shown"}} or
+// {"error"} out.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_pool(const char* request_text) {
+  const Json request = Json::parse(request_text, nullptr, false);
+  if (request.is_discarded()) return Answer({{"error", "the request is not JSON"}}).c_str();
+  const std::vector<std::string> yi = request.value("yi", std::vector<std::string>{});
+  const std::vector<std::string> vi = request.value("vi", std::vector<std::string>{});
+  std::vector<meta::Pair> studies;
+  for (std::size_t i = 0; i < yi.size() && i < vi.size(); ++i) {
+    const auto y = meta::ReadDouble(yi[i]);
+    const auto v = meta::ReadDouble(vi[i]);
+    if (!y || !v)
+      return Answer({{"error", "study " + std::to_string(i + 1) + " is no number"}}).c_str();
+    studies.push_back({*y, *v});
+  }
+  const double level = request.value("level", 95.0);
+  if (!(level > 0 && level < 100)) return Answer({{"error", "no such level"}}).c_str();
+  const auto pooled = meta::PoolReml(studies, meta::ConfidenceLevel(level));
+  if (!pooled) return Answer({{"error", "nothing to pool"}}).c_str();
+  const auto both = [](double value) {
+    return Json{{"value", meta::Shortest(value)}, {"shown", Shown(value)}};
+  };
+  return Answer({{"k", pooled->k},
+                 {"df", pooled->k - 1},
+                 {"estimate", both(pooled->estimate)},
+                 {"se", both(pooled->se)},
+                 {"ci_lb", both(pooled->ci_lb)},
+                 {"ci_ub", both(pooled->ci_ub)},
+                 {"tau2", both(pooled->tau2)},
+                 {"i2", both(pooled->i2)},
+                 {"q", both(pooled->q)},
+                 {"q_p", both(pooled->q_p)}})
+      .c_str();
+}
+
+}  // extern "C"

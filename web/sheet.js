@@ -1,0 +1,688 @@
+// The study sheet: one row per study, computed as `quorvane-calc meta` computes it, by the meta
+// core in WebAssembly (web/sheet.cpp). This file keeps texts, places and shows; the numbers are
+// the core's. What a file or a user holds is only ever placed as text, never as markup.
+"use strict";
+
+(() => {
+  const $ = id => document.getElementById(id);
+  const sheetView = $("sheet");
+  const calculatorView = $("Form1");
+  const views = {calculator: $("view-calculator"), studies: $("view-studies")};
+  const STORE = "quorvane.studies";
+
+  // The view switch. The sheet's core is compiled on the first visit to the sheet, or once the
+  // calculator has settled: the calculator's start never waits for it.
+  let ready = null;
+  const start = () => ready ??= QuorvaneSheet({wasmBinary: QUORVANE_SHEET_WASM()}).then(setUp);
+  function show(view) {
+    const studies = view === "studies";
+    sheetView.hidden = !studies;
+    calculatorView.hidden = studies;
+    views.studies.setAttribute("aria-selected", String(studies));
+    views.calculator.setAttribute("aria-selected", String(!studies));
+    if (studies) start();
+    dispatchEvent(new Event("resize"));
+  }
+  views.calculator.addEventListener("click", () => show("calculator"));
+  views.studies.addEventListener("click", () => show("studies"));
+  // A sheet kept from an earlier visit opens with the page.
+  let kept = null;
+  try {
+    kept = localStorage.getItem(STORE);
+  } catch {
+    // Storage refused: said when the sheet is used.
+  }
+  if (kept) show("studies");
+  else if ("requestIdleCallback" in window) requestIdleCallback(start, {timeout: 3000});
+
+  // Captions of the columns meta reads; "di" is a cell of a table or Cohen's d by route.
+  const CAPTIONS = {
+    m1i: "mean, group 1", m2i: "mean, group 2", sd1i: "SD, group 1", sd2i: "SD, group 2",
+    se1i: "SE of mean 1", se2i: "SE of mean 2", n1i: "n, group 1", n2i: "n, group 2",
+    mse: "ANOVA MSerror", ti: "t (signed)", fi: "F (1 df)", pi: "p, two-sided (signed)",
+    sign: "direction", ai: "a: events, group 1", bi: "b: non-events, group 1",
+    ci: "c: events, group 2", di: "d: non-events, group 2", chisq: "chi-square (1 df)",
+    ni: "N, total", ri: "r", x1i: "events, group 1", x2i: "events, group 2",
+    t1i: "person-time, group 1", t2i: "person-time, group 2",
+  };
+  const ROUTE_CAPTIONS = {"Cohen's d": {di: "Cohen's d"},
+    "one group measured twice": {m1i: "mean, time 1", m2i: "mean, time 2", sd1i: "SD, time 1",
+      sd2i: "SD, time 2", ni: "n", ri: "r between times"},
+    "a 2 x 2 table from group sizes": {ai: "events, group 1", ci: "events, group 2"}};
+  // Fields that may be negative: a phone's decimal keypad has no minus sign.
+  const SIGNED = new Set(["m1i", "m2i", "ti", "pi", "di", "ri"]);
+
+  function setUp(core) {
+    const call = (name, ...types) => core.cwrap(name, "string", types);
+    const routesOf = call("quorvane_sheet_routes");
+    const computeText = call("quorvane_sheet_compute", "string");
+    const readText = call("quorvane_sheet_read", "string", "string", "string");
+    const poolText = call("quorvane_sheet_pool", "string");
+    const meta = JSON.parse(routesOf());
+    const FIELDS = new Set(meta.fields);
+    const RESULTS = new Set([...meta.outputs, ...meta.texts, "yi.lo", "yi.hi"]);
+    const kinds = meta.routes.filter(r => r.computed);
+    const kindNamed = name => kinds.find(k => k.name === name) || kinds[0];
+
+    // The browser language's decimal mark; numbers are kept with a full stop.
+    const mark = new Intl.NumberFormat(navigator.language).formatToParts(1.5)
+        .find(p => p.type === "decimal")?.value === "," ? "," : ".";
+    const other = mark === "," ? "." : ",";
+    const swap = t => t.replace(/[.,]/g, c => (c === "." ? "," : "."));
+    const shown = t => (mark === "," && t ? swap(t) : t ?? "");
+    const kept = t => (mark === "," ? swap(t) : t);
+
+    let sheet = blank();
+    let results = new Map();  // row id -> the core's answer for the row
+    let nextId = 1;
+    const undo = [];          // deleted rows: {row, index}
+    let dirty = false;        // changes not saved to a file
+    let storageFailed = false;
+
+    function blank() {
+      return {measure: "SMD", level: 95, sep: ",", dec: ".", name: "studies.csv",
+              columns: ["study"], rows: []};
+    }
+    const labelColumn = () => sheet.columns.find(
+        c => !FIELDS.has(c.trim()) && c.trim() !== "reported" && !RESULTS.has(c));
+
+    function newRow(kind) {
+      return {id: nextId++, kind: kind || kinds[0].name, cells: {}};
+    }
+
+    function request(rows, extra) {
+      return JSON.stringify({measure: sheet.measure, level: sheet.level, sep: sheet.sep,
+                             dec: sheet.dec, columns: sheet.columns,
+                             rows: rows.map(r => sheet.columns.map(c => r.cells[c] ?? "")),
+                             ...extra});
+    }
+    function compute(rows) {
+      // A sheet with no value typed yet has nothing to compute.
+      if (!rows.length || !sheet.columns.some(c => FIELDS.has(c.trim()) || c.trim() === "reported")) {
+        return;
+      }
+      const answer = JSON.parse(computeText(request(rows)));
+      if (answer.error) return say(answer.error, true);
+      rows.forEach((r, i) => results.set(r.id, answer.rows[i]));
+    }
+
+    // --- Saving, keeping -------------------------------------------------------------------
+    function keep() {
+      dirty = true;
+      try {
+        localStorage.setItem(STORE, JSON.stringify(
+            {...sheet, rows: sheet.rows.map(r => ({kind: r.kind, cells: r.cells}))}));
+        if (storageFailed) say("The sheet is kept in this browser again.");
+        storageFailed = false;
+      } catch (e) {
+        storageFailed = true;
+        say("This browser refused to keep the sheet (" + (e.name || "storage refused") +
+            "): save it to a file before you close the page, or it is lost.", true);
+      }
+    }
+    addEventListener("beforeunload", e => {
+      if (dirty && sheet.rows.length) e.preventDefault();
+    });
+
+    function say(text, fault) {
+      const message = $("message");
+      message.textContent = text;
+      message.classList.toggle("fault", Boolean(fault));
+    }
+
+    function download(name, type, text) {
+      const url = URL.createObjectURL(new Blob([text], {type}));
+      const a = document.createElement("a");
+      a.href = url;
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 1000);
+    }
+
+    function fileText(sep, dec) {
+      const answer = JSON.parse(computeText(JSON.stringify(
+          {...JSON.parse(request(sheet.rows)), sep, dec, file: true})));
+      if (answer.error) {
+        say(answer.error, true);
+        return null;
+      }
+      return answer.file;
+    }
+
+    $("save").addEventListener("click", () => {
+      const text = fileText(sheet.sep, sheet.dec);
+      if (text === null) return;
+      download(sheet.name, "text/csv", text);
+      dirty = false;
+      say(`Saved as ${sheet.name} (your browser's downloads).`);
+    });
+    $("copy").addEventListener("click", async () => {
+      const text = fileText("\t", mark);
+      if (text === null) return;
+      try {
+        await navigator.clipboard.writeText(text);
+        say("The table is copied: paste it into a spreadsheet.");
+      } catch {
+        say("This browser did not allow copying; save the file instead.", true);
+      }
+    });
+
+    function rLines() {
+      const reader = sheet.sep === ";" ? "read.csv2" : sheet.sep === "\t" ? "read.delim" : "read.csv";
+      const name = sheet.name.replace(/["\\]/g, "\\$&");
+      $("r-code").textContent = `library(metafor); dat <- ${reader}("${name}")\n` +
+                                "res <- rma(yi, vi, data = dat); res; forest(res)";
+    }
+
+    // --- Opening ---------------------------------------------------------------------------
+    $("open").addEventListener("click", () => $("file").click());
+    $("file").addEventListener("change", async () => {
+      const file = $("file").files[0];
+      $("file").value = "";
+      if (!file) return;
+      if (dirty && sheet.rows.length &&
+          !confirm("Opening a file replaces the sheet, which has changes not saved to a file. Open it?")) {
+        return;
+      }
+      open(file.name, await file.text());
+    });
+
+    function open(name, text) {
+      const read = JSON.parse(readText(text, "", ""));
+      if (read.error) return say(`${name} cannot be read: ${read.error}.`, true);
+      sheet = {...blank(), sep: read.sep, dec: read.dec, name: name.replace(/\.(tsv|txt)$/i, ".csv"),
+               columns: read.columns, rows: []};
+      sheet.rows = read.rows.map(cells => {
+        const row = newRow();
+        read.columns.forEach((c, i) => (row.cells[c] = cells[i]));
+        return row;
+      });
+      results = new Map();
+      compute(sheet.rows);
+      // Each row's kind is the route the core read it by.
+      for (const row of sheet.rows) {
+        const route = results.get(row.id)?.route?.split(";")[0];
+        const kind = kinds.find(k => k.columns === route) ||
+                     kinds.find(k => (results.get(row.id)?.error || "").includes(`(for ${k.name})`));
+        if (kind) row.kind = kind.name;
+      }
+      render();
+      keep();
+      dirty = false;
+      say(`Opened ${name}: ${sheet.rows.length} studies.`);
+    }
+
+    // --- Rows ------------------------------------------------------------------------------
+    const tbody = $("rows");
+    function fieldsOf(row) {
+      const kind = kindNamed(row.kind);
+      const fields = [...kind.required, ...kind.optional];
+      // Filled fields of other kinds are shown too: what is computed is what is seen.
+      for (const f of meta.fields) {
+        if (!fields.includes(f) && (row.cells[f] ?? "") !== "") fields.push(f);
+      }
+      return fields;
+    }
+
+    function studyName(row, index) {
+      const label = labelColumn();
+      return (label && row.cells[label]) || `study ${index + 1}`;
+    }
+
+    function input(row, column, caption, index) {
+      const box = document.createElement("input");
+      box.type = "text";
+      box.autocomplete = "off";
+      box.spellcheck = false;
+      box.dataset.column = column;
+      box.value = FIELDS.has(column) ? shown(row.cells[column]) : row.cells[column] ?? "";
+      box.setAttribute("aria-label", `${caption}, ${studyName(row, index)}`);
+      if (FIELDS.has(column)) box.inputMode = SIGNED.has(column) ? "text" : "decimal";
+      box.addEventListener("input", () => edit(row, column, box));
+      return box;
+    }
+
+    function edit(row, column, box) {
+      let text = box.value;
+      if (FIELDS.has(column)) {
+        text = text.trim();
+        row.refused ??= {};
+        // A number in the other convention is refused, never misread: "1,5" where numbers
+        // take a full stop is not 15 and not 1.5.
+        if (text.includes(other) && /\d/.test(text)) row.refused[column] = text;
+        else delete row.refused[column];
+        text = kept(text);
+      }
+      if (!sheet.columns.includes(column)) sheet.columns.push(column);
+      row.cells[column] = text;
+      compute([row]);
+      updateRow(row);
+      if (column === labelColumn()) relabel(row);
+      plot();
+      keep();
+    }
+
+    function relabel(row) {
+      const tr = tbody.querySelector(`tr[data-id="${row.id}"]`);
+      const index = sheet.rows.indexOf(row);
+      for (const box of tr.querySelectorAll("[data-caption]")) {
+        box.setAttribute("aria-label", `${box.dataset.caption}, ${studyName(row, index)}`);
+      }
+    }
+
+    function cell(tr, className) {
+      const td = document.createElement("td");
+      if (className) td.className = className;
+      tr.appendChild(td);
+      return td;
+    }
+
+    function rowElement(row, index) {
+      const tr = document.createElement("tr");
+      tr.dataset.id = row.id;
+      const number = cell(tr);
+      number.textContent = index + 1;
+
+      const labelCell = cell(tr);
+      let label = labelColumn();
+      if (!label) {
+        sheet.columns.unshift("study");
+        label = "study";
+      }
+      const labelBox = input(row, label, "Study", index);
+      labelBox.className = "label";
+      labelBox.dataset.caption = "Study";
+      labelCell.appendChild(labelBox);
+
+      const kindCell = cell(tr);
+      const kind = document.createElement("select");
+      kind.dataset.column = "kind";
+      kind.dataset.caption = "Statistic reported";
+      kind.setAttribute("aria-label", `Statistic reported, ${studyName(row, index)}`);
+      for (const k of kinds) kind.add(new Option(k.caption, k.name, false, k.name === row.kind));
+      kind.addEventListener("change", () => {
+        row.kind = kind.value;
+        tbody.replaceChild(rowElement(row, sheet.rows.indexOf(row)), tr);
+        keep();
+        tbody.querySelector(`tr[data-id="${row.id}"] select`).focus();
+      });
+      kindCell.appendChild(kind);
+
+      const values = cell(tr, "values");
+      const captions = ROUTE_CAPTIONS[row.kind] || {};
+      for (const f of fieldsOf(row)) {
+        const wrap = document.createElement("label");
+        wrap.className = "field";
+        const caption = captions[f] || CAPTIONS[f];
+        wrap.append(`${caption} (${f})`);
+        let box;
+        if (f === "sign") {
+          box = document.createElement("select");
+          box.dataset.column = f;
+          for (const [value, text] of [["", "+ (as given)"], ["1", "+"], ["-1", "−"]]) {
+            box.add(new Option(text, value, false, (row.cells[f] ?? "") === value));
+          }
+          box.setAttribute("aria-label", `${caption}, ${studyName(row, index)}`);
+          box.addEventListener("change", () => edit(row, f, box));
+        } else {
+          box = input(row, f, caption, index);
+        }
+        box.dataset.caption = caption;
+        wrap.appendChild(box);
+        values.appendChild(wrap);
+      }
+      const reportedWrap = document.createElement("label");
+      reportedWrap.className = "field reported";
+      reportedWrap.append("as printed (reported)");
+      const reported = input(row, "reported", "as printed", index);
+      reported.dataset.caption = "as printed";
+      reported.placeholder = "t(38) = 2.10, p = .042";
+      reportedWrap.appendChild(reported);
+      values.appendChild(reportedWrap);
+      const why = document.createElement("p");
+      why.className = "why";
+      why.id = `why-${row.id}`;
+      values.appendChild(why);
+      const check = document.createElement("p");
+      check.className = "check";
+      values.appendChild(check);
+      // The file's other columns, kept as they are.
+      const others = sheet.columns.filter(c => c !== label && !FIELDS.has(c.trim()) &&
+                                               c.trim() !== "reported" && !RESULTS.has(c) &&
+                                               (row.cells[c] ?? "") !== "");
+      if (others.length) {
+        const p = document.createElement("p");
+        p.className = "other";
+        p.textContent = others.map(c => `${c}: ${row.cells[c]}`).join("; ");
+        values.appendChild(p);
+      }
+
+      cell(tr, "effects");
+      cell(tr, "yi");
+      const actions = cell(tr, "actions");
+      for (const [text, name, act] of [["⧉", "Duplicate", duplicate], ["↑", "Move up", up],
+                                       ["↓", "Move down", down], ["✕", "Delete", remove]]) {
+        const b = document.createElement("button");
+        b.type = "button";
+        b.textContent = text;
+        b.title = name;
+        b.dataset.column = "action-" + name;
+        b.setAttribute("aria-label", `${name}, ${studyName(row, index)}`);
+        b.addEventListener("click", () => act(row));
+        actions.appendChild(b);
+      }
+      fill(tr, row);
+      return tr;
+    }
+
+    const EFFECTS = [["d", "vd"], ["g", "vg"], ["r", "vr"], ["z", "vz"], ["logor", "vlogor"]];
+    const NAMES = {logor: "log OR"};
+    function fill(tr, row) {
+      const result = results.get(row.id) || {values: [], shown: []};
+      const at = name => meta.outputs.indexOf(name);
+      const effects = tr.querySelector(".effects");
+      effects.replaceChildren();
+      for (const [e, v] of EFFECTS) {
+        if (result.shown[at(e)] == null) continue;
+        const span = document.createElement("span");
+        span.textContent = `${NAMES[e] || e} = ${shown(result.shown[at(e)])} (${shown(result.shown[at(v)])})`;
+        span.title = `${e} = ${shown(result.values[at(e)])}, ${v} = ${shown(result.values[at(v)])}`;
+        effects.appendChild(span);
+      }
+      const yi = tr.querySelector(".yi");
+      yi.replaceChildren();
+      if (result.shown[at("yi")] != null) {
+        yi.append(`${shown(result.shown[at("yi")])} [${shown(result.shown[at("ci.lb")])}, ` +
+                  `${shown(result.shown[at("ci.ub")])}]`);
+        yi.title = `yi = ${shown(result.values[at("yi")])}, vi = ${shown(result.values[at("vi")])}`;
+        const route = document.createElement("div");
+        route.className = "route";
+        route.textContent = `vi = ${shown(result.shown[at("vi")])}; from ${result.route}`;
+        yi.appendChild(route);
+      }
+      // Why the row has no results, beside the field at fault.
+      const why = tr.querySelector(".why");
+      let text = result.error || "";
+      const refused = Object.entries(row.refused || {});
+      if (refused.length) {
+        const [f, t] = refused[0];
+        text = `${f}: “${t}” is written with ${other === "," ? "a decimal comma" : "a full stop"};` +
+               ` numbers here take ${mark === "," ? "a decimal comma" : "a full stop"}, as your` +
+               " browser's language writes them. Type it again.";
+      }
+      const fault = (refused[0]?.[0]) || (text.match(/^(\w+) (is|must)\b/) || [])[1];
+      const empty = !Object.entries(row.cells).some(([c, v]) => v !== "" && (FIELDS.has(c.trim()) ||
+                                                                            c.trim() === "reported"));
+      why.textContent = empty ? "Type the values the paper reports." : text;
+      why.classList.toggle("missing", empty || (!refused.length && /is missing/.test(text)));
+      for (const box of tr.querySelectorAll(".values [data-column]")) {
+        const atFault = Boolean(text) && box.dataset.column === fault;
+        box.toggleAttribute("aria-invalid", atFault);
+        if (atFault) box.setAttribute("aria-invalid", "true");
+        if (atFault) box.setAttribute("aria-describedby", why.id);
+        else box.removeAttribute("aria-describedby");
+      }
+      const notes = [result.check, result.note].filter(Boolean).join(" · ");
+      tr.querySelector(".check").textContent = notes;
+    }
+
+    function updateRow(row) {
+      const tr = tbody.querySelector(`tr[data-id="${row.id}"]`);
+      if (tr) fill(tr, row);
+    }
+
+    function render() {
+      $("measure").value = sheet.measure;
+      tbody.replaceChildren(...sheet.rows.map(rowElement));
+      $("undo").disabled = !undo.length;
+      rLines();
+      plot();
+    }
+
+    function renumber() {
+      [...tbody.children].forEach((tr, i) => {
+        tr.firstChild.textContent = i + 1;
+        relabel(sheet.rows[i]);
+      });
+    }
+
+    function add() {
+      const row = newRow(sheet.rows.at(-1)?.kind);
+      sheet.rows.push(row);
+      tbody.appendChild(rowElement(row, sheet.rows.length - 1));
+      plot();
+      keep();
+      tbody.lastChild.querySelector("input").focus();
+    }
+    function duplicate(row) {
+      const copy = {...newRow(row.kind), cells: {...row.cells}};
+      const index = sheet.rows.indexOf(row) + 1;
+      sheet.rows.splice(index, 0, copy);
+      compute([copy]);
+      tbody.insertBefore(rowElement(copy, index), tbody.children[index]);
+      renumber();
+      plot();
+      keep();
+      tbody.children[index].querySelector("input").focus();
+    }
+    function move(row, by) {
+      const index = sheet.rows.indexOf(row);
+      const to = index + by;
+      if (to < 0 || to >= sheet.rows.length) return;
+      sheet.rows.splice(index, 1);
+      sheet.rows.splice(to, 0, row);
+      const tr = tbody.children[index];
+      tbody.insertBefore(tr, by < 0 ? tbody.children[to] : tbody.children[to].nextSibling);
+      renumber();
+      plot();
+      keep();
+      tr.querySelector(`[data-column="action-Move ${by < 0 ? "up" : "down"}"]`).focus();
+    }
+    const up = row => move(row, -1);
+    const down = row => move(row, 1);
+    function remove(row) {
+      const index = sheet.rows.indexOf(row);
+      const name = studyName(row, index);
+      sheet.rows.splice(index, 1);
+      undo.push({row, index});
+      tbody.children[index].remove();
+      renumber();
+      plot();
+      keep();
+      $("undo").disabled = false;
+      $("undo").textContent = `Undo delete (${name})`;
+      say(`Deleted ${name}. Undo delete brings it back.`);
+      (tbody.children[Math.min(index, tbody.children.length - 1)]?.querySelector("input") ||
+       $("undo")).focus();
+    }
+    $("undo").addEventListener("click", () => {
+      const last = undo.pop();
+      if (!last) return;
+      sheet.rows.splice(last.index, 0, last.row);
+      tbody.insertBefore(rowElement(last.row, last.index), tbody.children[last.index] || null);
+      renumber();
+      plot();
+      keep();
+      $("undo").disabled = !undo.length;
+      $("undo").textContent = "Undo delete";
+      say(`${studyName(last.row, last.index)} is back.`);
+      tbody.children[last.index].querySelector("input").focus();
+    });
+    $("add").addEventListener("click", add);
+    $("clear").addEventListener("click", () => {
+      if (sheet.rows.length && !confirm("Clear the sheet? Its studies are removed from this browser.")) return;
+      sheet = blank();
+      results = new Map();
+      undo.length = 0;
+      try {
+        localStorage.removeItem(STORE);
+      } catch {
+        // Nothing kept to remove.
+      }
+      dirty = false;
+      render();
+      say("The sheet is cleared, and nothing of it is kept in this browser.");
+    });
+    for (const m of meta.measures) $("measure").add(new Option(m, m));
+    $("measure").addEventListener("change", () => {
+      sheet.measure = $("measure").value;
+      results = new Map();
+      compute(sheet.rows);
+      for (const row of sheet.rows) updateRow(row);
+      plot();
+      keep();
+    });
+
+    // --- Keyboard: Enter and the arrows move as in a spreadsheet -----------------------------
+    tbody.addEventListener("keydown", e => {
+      const from = e.target;
+      const column = from.dataset?.column;
+      if (!column || e.altKey || e.ctrlKey || e.metaKey) return;
+      const tr = from.closest("tr");
+      let target = null;
+      const vertical = {Enter: e.shiftKey ? -1 : 1, ArrowDown: 1, ArrowUp: -1}[e.key];
+      if (vertical && !(from.tagName === "SELECT" && e.key !== "Enter")) {
+        const next = vertical > 0 ? tr.nextElementSibling : tr.previousElementSibling;
+        if (!next) return;
+        const cells = [...tr.querySelectorAll("[data-column]")];
+        target = next.querySelector(`[data-column="${column}"]`) ||
+                 next.querySelectorAll("[data-column]")[cells.indexOf(from)] ||
+                 next.querySelector("[data-column]");
+      } else if ((e.key === "ArrowLeft" || e.key === "ArrowRight") && from.tagName === "INPUT") {
+        const atEdge = e.key === "ArrowLeft" ? from.selectionStart === 0 && from.selectionEnd === 0
+                                             : from.selectionStart === from.value.length;
+        if (!atEdge) return;
+        const cells = [...tr.querySelectorAll("[data-column]")];
+        target = cells[cells.indexOf(from) + (e.key === "ArrowLeft" ? -1 : 1)];
+      }
+      if (!target) return;
+      e.preventDefault();
+      target.focus();
+      if (target.select) target.select();
+    });
+
+    // --- The forest plot -------------------------------------------------------------------
+    const SVG = "http://www.w3.org/2000/svg";
+    const svgElement = (name, attributes = {}, text) => {
+      const el = document.createElementNS(SVG, name);
+      for (const [k, v] of Object.entries(attributes)) el.setAttribute(k, v);
+      if (text !== undefined) el.textContent = text;
+      return el;
+    };
+    function plot() {
+      const at = name => meta.outputs.indexOf(name);
+      const studies = [];
+      sheet.rows.forEach((row, i) => {
+        const r = results.get(row.id);
+        if (!r || r.values[at("yi")] == null || r.values[at("ci.lb")] == null) return;
+        studies.push({name: studyName(row, i), yi: r.values[at("yi")], vi: r.values[at("vi")],
+                      lb: r.values[at("ci.lb")], ub: r.values[at("ci.ub")],
+                      text: `${shown(r.shown[at("yi")])} [${shown(r.shown[at("ci.lb")])}, ` +
+                            `${shown(r.shown[at("ci.ub")])}]`});
+      });
+      const area = $("plot");
+      const summary = $("plot-summary");
+      if (!studies.length) {
+        area.replaceChildren();
+        summary.textContent = "The plot appears once a study has an effect size.";
+        return;
+      }
+      const pooled = JSON.parse(poolText(JSON.stringify(
+          {level: sheet.level, yi: studies.map(s => s.yi), vi: studies.map(s => s.vi)})));
+      // Drawing only: where on the page each interval goes.
+      const ends = studies.flatMap(s => [Number(s.lb), Number(s.ub)]);
+      if (!pooled.error) ends.push(Number(pooled.ci_lb.value), Number(pooled.ci_ub.value));
+      // No effect is 0 on every measure's scale (log OR for OR).
+      let lo = Math.min(0, ...ends), hi = Math.max(0, ...ends);
+      if (hi - lo < 1e-9) [lo, hi] = [lo - 1, hi + 1];
+      const ROW = 20, LEFT = 230, WIDTH = 360, RIGHT = 190, TOP = 28;
+      const x = v => LEFT + (Number(v) - lo) / (hi - lo) * WIDTH;
+      const rows = studies.length + (pooled.error ? 0 : 2);
+      const height = TOP + rows * ROW + 40;
+      const svg = svgElement("svg", {viewBox: `0 0 ${LEFT + WIDTH + RIGHT} ${height}`,
+                                     width: LEFT + WIDTH + RIGHT, height, role: "img",
+                                     "aria-labelledby": "plot-svg-title plot-svg-desc",
+                                     "font-family": "Quorvane Sans, Arial, sans-serif",
+                                     "font-size": 12, fill: "currentColor"});
+      const measureName = sheet.measure;
+      svg.appendChild(svgElement("title", {id: "plot-svg-title"},
+                                 `Forest plot of ${studies.length} studies (${measureName})`));
+      const desc = svgElement("desc", {id: "plot-svg-desc"});
+      svg.appendChild(desc);
+      svg.appendChild(svgElement("text", {x: 4, y: 16, "font-weight": "bold"}, "Study"));
+      svg.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: 16, "font-weight": "bold"},
+                                 `${measureName} [${sheet.level}% CI]`));
+      svg.appendChild(svgElement("line", {x1: x(0), x2: x(0), y1: TOP - 6, y2: TOP + rows * ROW,
+                                          stroke: "currentColor", "stroke-dasharray": "3 3"}));
+      studies.forEach((s, i) => {
+        const y = TOP + i * ROW + ROW / 2;
+        const g = svgElement("g");
+        g.appendChild(svgElement("text", {x: 4, y: y + 4}, s.name.slice(0, 34)));
+        g.appendChild(svgElement("line", {x1: x(s.lb), x2: x(s.ub), y1: y, y2: y,
+                                          stroke: "currentColor", "stroke-width": 1.5}));
+        g.appendChild(svgElement("rect", {x: x(s.yi) - 4, y: y - 4, width: 8, height: 8}));
+        g.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4}, s.text));
+        svg.appendChild(g);
+      });
+      const axisY = TOP + rows * ROW + 4;
+      svg.appendChild(svgElement("line", {x1: LEFT, x2: LEFT + WIDTH, y1: axisY, y2: axisY,
+                                          stroke: "currentColor"}));
+      for (const v of [lo, hi]) {
+        svg.appendChild(svgElement("text", {x: x(v), y: axisY + 16, "text-anchor": "middle"},
+                                   shown(String(Number(v.toPrecision(3))))));
+      }
+      if (pooled.error) {
+        summary.textContent = `No summary: ${pooled.error}.`;
+        desc.textContent = summary.textContent;
+      } else {
+        const y = TOP + (studies.length + 1) * ROW + ROW / 2;
+        const points = [[pooled.ci_lb, 0], [pooled.estimate, -6], [pooled.ci_ub, 0], [pooled.estimate, 6]]
+            .map(([v, dy]) => `${x(v.value)},${y + dy}`).join(" ");
+        svg.appendChild(svgElement("polygon", {points}));
+        svg.appendChild(svgElement("text", {x: 4, y: y + 4, "font-weight": "bold"},
+                                   "RE model (REML), a first look"));
+        svg.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4, "font-weight": "bold"},
+                                   `${shown(pooled.estimate.shown)} [${shown(pooled.ci_lb.shown)}, ` +
+                                   `${shown(pooled.ci_ub.shown)}]`));
+        const text = `A first look, not an analysis: the random-effects summary (REML, as ` +
+            `metafor's rma(yi, vi) computes it) of ${pooled.k} ${pooled.k === 1 ? "study" : "studies"} is ${measureName} ` +
+            `${shown(pooled.estimate.shown)}, ${sheet.level}% CI ${shown(pooled.ci_lb.shown)} to ` +
+            `${shown(pooled.ci_ub.shown)}; tau² = ${shown(pooled.tau2.shown)}, ` +
+            `I² = ${shown(pooled.i2.shown)}%, Q = ${shown(pooled.q.shown)} ` +
+            `(${pooled.df} df, p = ${shown(pooled.q_p.shown)}).`;
+        summary.textContent = text;
+        desc.textContent = text;
+      }
+      area.replaceChildren(svg);
+    }
+    $("save-svg").addEventListener("click", () => {
+      const svg = $("plot").querySelector("svg");
+      if (!svg) return say("There is no plot yet: no study has an effect size.", true);
+      const copy = svg.cloneNode(true);
+      copy.setAttribute("xmlns", SVG);
+      copy.setAttribute("style", "color: #000; background: #fff");
+      download(sheet.name.replace(/\.csv$/i, "") + "-forest.svg", "image/svg+xml",
+               new XMLSerializer().serializeToString(copy));
+    });
+
+    // --- Start -----------------------------------------------------------------------------
+    const stored = (() => {
+      try {
+        return JSON.parse(localStorage.getItem(STORE) || "null");
+      } catch {
+        return null;
+      }
+    })();
+    if (stored && Array.isArray(stored.rows) && Array.isArray(stored.columns)) {
+      sheet = {...blank(), ...stored, rows: stored.rows.map(r => ({...newRow(r.kind), cells: r.cells}))};
+      compute(sheet.rows);
+      say(`The sheet kept in this browser: ${sheet.rows.length} studies.`);
+    }
+    render();
+    sheetView.dataset.ready = "true";
+    // For the tests and the benchmark: the sheet's own functions, nothing more.
+    window.quorvaneSheet = {open, count: () => sheet.rows.length};
+  }
+})();
