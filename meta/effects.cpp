@@ -83,12 +83,16 @@ void HedgesG(Effects& e, double m, Variance variance) {
 Pair PointBiserial(double d, double vd, double n1, double n2) {
   const double m = n1 + n2 - 2;
   const double h = m / n1 + m / n2;
-  return {d / std::sqrt(d * d + h), h * h / std::pow(h + d * d, 3) * vd};
+  const double c = h + d * d;
+  return {d / std::sqrt(d * d + h), h * h / (c * c * c) * vd};
 }
+// Cubes are multiplied out: the C libraries' pow differ in the last bit between builds (glibc's
+// fused multiply-add variant and WebAssembly's), and the page must write what meta writes.
 // Conversions between metrics (Borenstein, Hedges, Higgins and Rothstein 2009, ch. 7).
 // r to d: d = 2r / √(1 − r²), Vd = 4 Vr / (1 − r²)³.
 Pair RToD(double r, double vr) {
-  return {2 * r / std::sqrt(1 - r * r), 4 * vr / std::pow(1 - r * r, 3)};
+  const double c = 1 - r * r;
+  return {2 * r / std::sqrt(c), 4 * vr / (c * c * c)};
 }
 Pair LogOddsToD(double logor, double vlogor) {
   return {logor * std::sqrt(3.0) / kPi, vlogor * 3 / (kPi * kPi)};

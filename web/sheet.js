@@ -448,13 +448,13 @@
       });
     }
 
-    function add() {
+    function add(focus = true) {
       const row = newRow(sheet.rows.at(-1)?.kind);
       sheet.rows.push(row);
       tbody.appendChild(rowElement(row, sheet.rows.length - 1));
       plot();
       keep();
-      tbody.lastChild.querySelector("input").focus();
+      if (focus) tbody.lastChild.querySelector("input").focus();
     }
     function duplicate(row) {
       const copy = {...newRow(row.kind), cells: {...row.cells}};
@@ -510,7 +510,7 @@
       say(`${studyName(last.row, last.index)} is back.`);
       tbody.children[last.index].querySelector("input").focus();
     });
-    $("add").addEventListener("click", add);
+    $("add").addEventListener("click", () => add());
     $("clear").addEventListener("click", () => {
       if (sheet.rows.length && !confirm("Clear the sheet? Its studies are removed from this browser.")) return;
       sheet = blank();
@@ -544,7 +544,12 @@
       let target = null;
       const vertical = {Enter: e.shiftKey ? -1 : 1, ArrowDown: 1, ArrowUp: -1}[e.key];
       if (vertical && !(from.tagName === "SELECT" && e.key !== "Enter")) {
-        const next = vertical > 0 ? tr.nextElementSibling : tr.previousElementSibling;
+        let next = vertical > 0 ? tr.nextElementSibling : tr.previousElementSibling;
+        // Enter below the last study starts the next one, as a spreadsheet's next line.
+        if (!next && e.key === "Enter" && vertical > 0) {
+          add(false);
+          next = tbody.lastChild;
+        }
         if (!next) return;
         const cells = [...tr.querySelectorAll("[data-column]")];
         target = next.querySelector(`[data-column="${column}"]`) ||
@@ -654,6 +659,10 @@
             `(${pooled.df} df, p = ${shown(pooled.q_p.shown)}).`;
         summary.textContent = text;
         desc.textContent = text;
+        // The whole numbers, for whoever checks them against R.
+        for (const key of ["estimate", "se", "ci_lb", "ci_ub", "tau2", "i2", "q", "q_p"]) {
+          summary.dataset[key] = pooled[key].value;
+        }
       }
       area.replaceChildren(svg);
     }

@@ -1,11 +1,18 @@
 // quorvane.html in Debian's Chromium, driven as a user drives it: one table of flows, each in a
 // fresh page, each with the viewport, colour scheme and language it names.
-// Usage: node web_test.mjs PATH/TO/quorvane.html
+// Usage: node web_test.mjs PATH/TO/quorvane.html PATH/TO/native/quorvane-calc tests/meta
+import {spawnSync} from "node:child_process";
+import {mkdtempSync, readFileSync, readdirSync, writeFileSync} from "node:fs";
+import {tmpdir} from "node:os";
+import {join} from "node:path";
 import {pathToFileURL} from "node:url";
 
 import {launch} from "./browser.mjs";
 
 const pageUrl = pathToFileURL(process.argv[2]).href;
+const nativeCalc = process.argv[3];
+const fixtures = process.argv[4];
+const scratch = mkdtempSync(join(tmpdir(), "quorvane-web-"));
 
 // The WCAG 2 contrast of the text in a PNG (base64) against its most common colour, measured on
 // its pixels in a blank page of its own (the tested page may fetch nothing, not even data:).
@@ -153,11 +160,17 @@ const flows = [
     expect(await page.$eval("#Label1", e => getComputedStyle(e).fontFamily.split(",")[0]),
            '"Quorvane Sans"');
   }},
-  {name: "results are live regions with their value, selectable whole", async run(page) {
+  {name: "results are announced with their names, selectable whole", async run(page) {
     expect(await page.$$eval("output", all => all.length), 7);
+    await typeInto(page, "Text1", "10");
+    await typeInto(page, "Text2", "8");
+    await typeInto(page, "Text3", "4");
+    await page.click("#Command1");
+    expect(await page.$eval("#announce", e => e.textContent), "d = 1, r = 0.4472");
     await typeInto(page, "Text6", "10");
     await typeInto(page, "Text7", "40");
     await page.click("#Command7");
+    expect(await page.$eval("#announce", e => e.textContent), "r = 0.4472");
     const label = await page.$("#Label22");
     const box = await label.boundingBox();
     await page.mouse.click(box.x + 2, box.y + box.height / 2, {clickCount: 2});
@@ -165,7 +178,307 @@ const flows = [
     expect(await page.$eval("#Label22", e => e.getAttribute("aria-description")),
            "r, from chi-square and N");
   }},
+  {name: "phones get a decimal keypad but for the means; a printout fits the page",
+   async run(page) {
+    expect(await page.$$eval("#Form1 input", all => all.filter(e => e.inputMode !== "decimal")
+                                                   .map(e => e.id)), ["Text1", "Text2"]);
+    await page.emulateMediaType("print");
+    await page.evaluate(() => dispatchEvent(new Event("beforeprint")));
+    expect(await page.$eval("#Form1", e => e.getBoundingClientRect().width <= 680), true);
+    await page.evaluate(() => dispatchEvent(new Event("afterprint")));
+  }},
+  {name: "scripts run by their hash only", async run(page) {
+    const policy = await page.$eval("meta[http-equiv=Content-Security-Policy]",
+                                    e => e.content.match(/script-src ([^;]*)/)[1]);
+    expect(policy.includes("unsafe-inline"), false);
+    expect(policy.match(/'sha256-/g).length, await page.$$eval("script:not([type])", s => s.length));
+  }},
+  ...sheetFlows(),
 ];
+
+// --- The study sheet -------------------------------------------------------------------------
+
+// A table of the committed fixtures, as lists of fields (they hold no quoted separators).
+function readTable(path) {
+  const [header, ...rows] = readFileSync(path, "utf8").trim().split("\n")
+      .map(line => line.split(",").map(f => f.replace(/^"(.*)"$/, "$1").trim()));
+  return rows.map(r => Object.fromEntries(header.map((h, i) => [h, r[i]])));
+}
+
+async function studies(page) {
+  await page.click("#view-studies");
+  await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+}
+
+// Adds a study of the route named `kind`, typing `values` ({column: text}) into its fields.
+async function addStudy(page, kind, label, values) {
+  await page.click("#add");
+  await page.keyboard.type(label);
+  const row = "#rows tr:last-child";
+  if (kind) await page.select(`${row} select[data-column=kind]`, kind);
+  for (const [column, text] of Object.entries(values)) {
+    if (column === "sign") await page.select(`${row} select[data-column=sign]`, text);
+    else await page.type(`${row} input[data-column=${column}]`, text);
+  }
+}
+
+// A row's yi and vi, whole, from its title.
+async function yiVi(page, index) {
+  const title = await page.$eval(`#rows tr:nth-child(${index}) .yi`, e => e.title);
+  const [, yi, vi] = title.match(/yi = (\S+), vi = (\S+)/) || [];
+  return [yi, vi].map(t => Number(t?.replace(",", ".")));
+}
+
+function near(got, want, relative, what) {
+  if (!(Math.abs(got - want) <= relative * Math.abs(want))) {
+    throw new Error(`${what}: got ${got}, want ${want}`);
+  }
+}
+
+async function openFile(page, path) {
+  await (await page.$("#file")).uploadFile(path);
+  await page.waitForFunction(() => /^Opened|cannot be read/.test(
+      document.getElementById("message").textContent));
+}
+
+// The page's file against meta's: the same lines, fields and texts; the numbers the same doubles
+// but where the C libraries' log and exp round the last bit differently (glibc's fused
+// multiply-add variants natively, none in WebAssembly), and what is computed from them: within
+// a relative 1e-10, as the meta core agrees with escalc (an interval bound near zero loses
+// digits to cancellation).
+let apart = 0, numbers = 0;
+function sameTable(page, native, name) {
+  const [a, b] = [page, native].map(s => s.split("\n").map(l => l.split(",")));
+  expect(a.map(r => r.length), b.map(r => r.length));
+  a.forEach((row, i) => row.forEach((field, j) => {
+    const other = b[i][j];
+    if (field === other) {
+      if (field !== "" && !Number.isNaN(Number(field))) ++numbers;
+      return;
+    }
+    const [x, y] = [Number(field), Number(other)];
+    if (field === "" || other === "" || !(Math.abs(x - y) <= 1e-10 * Math.abs(y))) {
+      throw new Error(`${name}, line ${i + 1}, field ${j + 1}: page ${field}, meta ${other}`);
+    }
+    ++numbers;
+    ++apart;
+  }));
+}
+
+// Files the page saves land in a folder of their own.
+async function saving(page) {
+  const folder = mkdtempSync(join(scratch, "saved-"));
+  const session = await page.createCDPSession();
+  await session.send("Browser.setDownloadBehavior", {behavior: "allow", downloadPath: folder,
+                                                     browserContextId: page.browserContext().id});
+  return async (button, name) => {
+    await page.click(button);
+    for (let i = 0; i < 100; ++i) {
+      if (readdirSync(folder).includes(name)) return readFileSync(join(folder, name), "utf8");
+      await new Promise(r => setTimeout(r, 50));
+    }
+    throw new Error(`${name} was not saved`);
+  };
+}
+
+const KINDS = {
+  means: "two groups from means and SDs", means_se: "two groups from means and SEs",
+  mse: "two groups from means and MSerror", t: "two groups from t", F: "two groups from F",
+  p: "two groups from a p value", d: "Cohen's d", table: "a 2 x 2 table",
+  table_n: "a 2 x 2 table from group sizes", cor: "a correlation",
+  chisq: "a chi-square with one df", change: "one group measured twice",
+};
+
+function sheetFlows() {
+  return [
+    {name: "sheet: a study of every kind typed gives escalc's numbers", stores: true,
+     viewport: [1200, 800], async run(page) {
+      await studies(page);
+      const all = readTable(join(fixtures, "studies.csv"));
+      const expected = readTable(join(fixtures, "expected.csv"));
+      let index = 0;
+      for (const [kind, route] of Object.entries(KINDS)) {
+        const study = all.find(s => s.kind === kind);
+        const values = Object.fromEntries(Object.entries(study).filter(
+            ([c, v]) => !["id", "kind"].includes(c) && v !== "" && v !== "NA"));
+        await addStudy(page, route, `${kind} ${study.id}`, values);
+        ++index;
+        for (const want of expected.filter(e => Number(e.id) === Number(study.id))) {
+          await page.select("#measure", want.measure);
+          const [yi, vi] = await yiVi(page, index);
+          near(yi, Number(want.yi), 1e-10, `${kind} ${want.measure} yi`);
+          near(vi, Number(want.vi), 1e-10, `${kind} ${want.measure} vi`);
+        }
+      }
+    }},
+    {name: "sheet: meta's fixtures open, save as quorvane-calc meta writes them, and reopen " +
+           "unchanged; the REML summary agrees with rma", stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      const save = await saving(page);
+      const pooled = readTable(join(fixtures, "pool_expected.csv"));
+      for (const [name, measure] of [["normand1999", "SMD"], ["molloy2014", "ZCOR"],
+                                     ["egger2001", "OR"], ["studies", "SMD"]]) {
+        const path = join(fixtures, name + ".csv");
+        await openFile(page, path);
+        await page.select("#measure", measure);
+        const saved = await save("#save", name + ".csv");
+        // Its exit status says whether a row failed: the rows are what is compared.
+        const meta = spawnSync(nativeCalc, ["meta", "--measure", measure, path],
+                               {encoding: "utf8"}).stdout;
+        sameTable(saved, meta, name);
+        const again = join(scratch, `${name}-again.csv`);
+        writeFileSync(again, saved);
+        await openFile(page, again);
+        await page.select("#measure", measure);
+        const resaved = await save("#save", `${name}-again.csv`);
+        if (resaved !== saved) throw new Error(`${name}: saved again, the file changed`);
+        const want = pooled.find(p => p.case === name);
+        console.log(`      ${name}: ${numbers} numbers so far, ${apart} not the same double`);
+        if (!want) continue;
+        const got = await page.$eval("#plot-summary", e => ({...e.dataset}));
+        for (const [key, column] of [["estimate", "estimate"], ["ci_lb", "ci.lb"],
+                                     ["ci_ub", "ci.ub"], ["tau2", "tau2"], ["q", "QE"]]) {
+          near(Number(got[key]), Number(want[column]), 1e-6, `${name} ${key}`);
+        }
+      }
+    }},
+    {name: "sheet: kept on reload; leaving unsaved asks first; undo brings a deleted study back",
+     stores: true, async run(page) {
+      await studies(page);
+      await addStudy(page, null, "Smith 2004", {m1i: "10", m2i: "8", sd1i: "2", sd2i: "2",
+                                                n1i: "20", n2i: "20"});
+      await addStudy(page, "a correlation", "Jones 2010", {ri: "0.3", ni: "50"});
+      const first = await yiVi(page, 1);
+      const asked = [];
+      page.on("dialog", d => {
+        asked.push(d.type());
+        d.accept();
+      });
+      await page.reload();
+      expect(asked, ["beforeunload"]);
+      await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+      expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)),
+             ["Smith 2004", "Jones 2010"]);
+      expect(await yiVi(page, 1), first);
+      await page.click("#rows tr:first-child button[title=Delete]");
+      expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)), ["Jones 2010"]);
+      await page.click("#undo");
+      expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)),
+             ["Smith 2004", "Jones 2010"]);
+      expect(await yiVi(page, 1), first);
+    }},
+    {name: "sheet: a number in the other convention is refused, never misread", stores: true,
+     async run(page) {
+      await studies(page);
+      await addStudy(page, "a correlation", "Lee", {ri: "0,3", ni: "50"});
+      expect(await page.$eval("#rows .why", e => e.textContent.startsWith(
+          "ri: “0,3” is written with a decimal comma")), true);
+      expect(await page.$eval("#rows input[data-column=ri]", e => e.getAttribute("aria-invalid")),
+             "true");
+      expect(await page.$eval("#rows .yi", e => e.textContent), "");
+    }},
+    {name: "sheet: de-DE types and shows decimal commas", language: "de-DE", stores: true,
+     async run(page) {
+      await studies(page);
+      await page.select("#measure", "COR");
+      await addStudy(page, "a correlation", "Müller", {ri: "0,3", ni: "50"});
+      expect(await page.$eval("#rows .yi", e => e.firstChild.textContent),
+             "0,3000 [0,0452, 0,5548]");
+      await page.click("#rows input[data-column=ri]", {clickCount: 3});
+      await page.keyboard.type("0.3");
+      expect(await page.$eval("#rows .why", e => e.textContent.startsWith(
+          "ri: “0.3” is written with a full stop")), true);
+    }},
+    {name: "sheet: labels that are markup and script are shown as text and nothing runs",
+     stores: true, async run(page) {
+      page.on("dialog", d => d.dismiss());
+      const evil = ['<img src=x onerror="window.ran=1">', "<script>window.ran=1</script>"];
+      const path = join(scratch, "evil.csv");
+      writeFileSync(path, "study,ri,ni\n" + evil.map(l => `"${l.replace(/"/g, '""')}",0.3,50`)
+                    .join("\n") + "\n");
+      await studies(page);
+      await openFile(page, path);
+      expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)), evil);
+      expect(await page.$eval("#plot svg", e => [...e.querySelectorAll("text")]
+                                  .map(t => t.textContent).filter(t => t.startsWith("<"))),
+             evil.map(l => l.slice(0, 34)));
+      expect(await page.evaluate(() => [window.ran, document.querySelectorAll(
+                                            "#sheet img, #sheet script").length]), [undefined, 0]);
+    }},
+    {name: "sheet: three studies coded from the keyboard alone", stores: true, async run(page) {
+      const press = async (...keys) => {
+        for (const key of keys) await page.keyboard.press(key);
+      };
+      await page.keyboard.down("Shift");
+      await press("Tab");
+      await page.keyboard.up("Shift");
+      expect(await page.evaluate(() => document.activeElement.id), "view-studies");
+      await press("Enter");
+      await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+      await press("Tab", "ArrowDown", "ArrowDown");  // the measure: COR
+      expect(await page.$eval("#measure", e => e.value), "COR");
+      await press("Tab");
+      expect(await page.evaluate(() => document.activeElement.id), "add");
+      await press("Enter");
+      for (const [label, r, n] of [["A", "0.1", "40"], ["B", "0.2", "60"], ["C", "0.3", "80"]]) {
+        await page.keyboard.type(label);
+        await press("Tab");  // the kind: a correlation, by the arrow keys
+        await press("Home");
+        for (let i = 0; i < 9; ++i) await press("ArrowDown");
+        await press("Tab");
+        await page.keyboard.type(r);
+        await press("Tab");
+        await page.keyboard.type(n);
+        await page.keyboard.down("Shift");
+        await press("Tab", "Tab", "Tab");
+        await page.keyboard.up("Shift");
+        await press("Enter");  // down the Study column, a new study below the last
+      }
+      expect(await page.$$eval("#rows tr", all => all.length), 4);
+      expect(await page.$$eval("#rows .yi", all => all.slice(0, 3).map(e => e.firstChild?.textContent)),
+             ["0.1000 [-0.2107, 0.4107]", "0.2000 [-0.0450, 0.4450]", "0.3000 [0.0993, 0.5007]"]);
+      expect(await page.$eval("#rows tr:nth-child(2) input[data-column=ri]",
+                              e => e.getAttribute("aria-label")), "r, B");
+    }},
+    {name: "sheet: a 360-pixel phone shows each study as a card", viewport: [360, 640],
+     stores: true, async run(page) {
+      await studies(page);
+      await addStudy(page, null, "Smith 2004", {m1i: "10", m2i: "8", sd1i: "2", sd2i: "2",
+                                                n1i: "20", n2i: "20"});
+      expect(await page.$eval("#rows tr", e => getComputedStyle(e).display), "block");
+      expect(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
+      expect(await page.$$eval("#rows input[data-column]", all => all.map(e => e.inputMode)),
+             ["", "text", "text", "decimal", "decimal", "decimal", "decimal", ""]);
+    }},
+    {name: "sheet: dark mode readable, measured on pixels", scheme: "dark", stores: true,
+     viewport: [1000, 700], async run(page) {
+      await studies(page);
+      await addStudy(page, "a correlation", "Jones 2010", {ri: "0.3", ni: "50"});
+      await addStudy(page, "a correlation", "Lee", {ri: "2", ni: "50"});
+      for (const selector of ["#rows tr:first-child .effects", "#rows tr:first-child .yi",
+                              "#rows tr:nth-child(2) .why", "#kept", "#plot", "#add",
+                              "#rows input.label"]) {
+        const png = await (await page.$(selector)).screenshot({encoding: "base64"});
+        const ratio = await textContrast(png);
+        if (ratio < 4.5) throw new Error(`${selector}: contrast ${ratio.toFixed(2)}:1`);
+      }
+    }},
+    {name: "sheet: storage refused is told, never silent", stores: true, async run(page) {
+      await page.evaluateOnNewDocument(() => {
+        Storage.prototype.setItem = () => {
+          throw new DOMException("full", "QuotaExceededError");
+        };
+      });
+      await page.reload();
+      await page.waitForSelector("#status[data-drawn=true]");
+      await studies(page);
+      await addStudy(page, "a correlation", "Lee", {ri: "0.3"});
+      expect(await page.$eval("#message", e => e.textContent.startsWith(
+          "This browser refused to keep the sheet (QuotaExceededError)")), true);
+    }},
+  ];
+}
 
 function expect(got, want) {
   if (JSON.stringify(got) !== JSON.stringify(want)) {
@@ -174,10 +487,12 @@ function expect(got, want) {
 }
 
 const browser = await launch();
+// Each flow in a fresh context: nothing kept by one is seen by the next.
 measurer = await browser.newPage();
 let failed = 0;
 for (const flow of flows) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   const leaks = [];
   page.on("request", r => {
     if (!/^(file|data):/.test(r.url())) leaks.push(r.url());
@@ -202,16 +517,18 @@ for (const flow of flows) {
     await page.goto(pageUrl);
     await page.waitForSelector("#status[data-drawn=true]", {timeout: 15000});
     await flow.run(page);
-    // Nothing left the page and nothing was stored.
+    // Nothing left the page; nothing was stored but a study sheet.
     expect(leaks, []);
-    expect(await page.evaluate(() => localStorage.length + sessionStorage.length +
-                                     document.cookie.length), 0);
+    if (!flow.stores) {
+      expect(await page.evaluate(() => localStorage.length + sessionStorage.length +
+                                       document.cookie.length), 0);
+    }
     console.log("PASS  " + flow.name);
   } catch (error) {
     ++failed;
     console.log("FAIL  " + flow.name + ": " + error.message);
   }
-  await page.close();
+  await context.close();
 }
 await browser.close();
 console.log(`${flows.length - failed} of ${flows.length} flows passed`);
