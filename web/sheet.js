@@ -13,7 +13,8 @@
   // The view switch. The sheet's core is compiled on the first visit to the sheet, or once the
   // calculator has settled: the calculator's start never waits for it.
   let ready = null;
-  const start = () => ready ??= QuorvaneSheet({wasmBinary: QUORVANE_SHEET_WASM()}).then(setUp);
+  const start = () => ready ??= QuorvaneSheet({wasmBinary: QUORVANE_BYTES(
+      $("sheet-wasm").textContent)}).then(setUp);
   function show(view) {
     const studies = view === "studies";
     sheetView.hidden = !studies;
@@ -25,15 +26,26 @@
   }
   views.calculator.addEventListener("click", () => show("calculator"));
   views.studies.addEventListener("click", () => show("studies"));
-  // A sheet kept from an earlier visit opens with the page.
-  let kept = null;
-  try {
-    kept = localStorage.getItem(STORE);
-  } catch {
-    // Storage refused: said when the sheet is used.
-  }
-  if (kept) show("studies");
-  else if ("requestIdleCallback" in window) requestIdleCallback(start, {timeout: 3000});
+  // A sheet kept from an earlier visit opens with the page: looked for once the calculator is
+  // ready (a browser's first look into its storage takes tens of milliseconds).
+  const status = $("status");
+  const lookForKept = (_, observer) => {
+    if (status.dataset.ready !== "true") return;
+    observer?.disconnect();
+    setTimeout(() => {
+      let kept = null;
+      try {
+        kept = localStorage.getItem(STORE);
+      } catch {
+        // Storage refused: said when the sheet is used.
+      }
+      if (kept) show("studies");
+      else if ("requestIdleCallback" in window) requestIdleCallback(start, {timeout: 3000});
+    });
+  };
+  // The calculator may be ready before this script runs (the page's parser yields meanwhile).
+  if (status.dataset.ready === "true") lookForKept();
+  else new MutationObserver(lookForKept).observe(status, {attributes: true});
 
   // Captions of the columns meta reads; "di" is a cell of a table or Cohen's d by route.
   const CAPTIONS = {
@@ -63,6 +75,9 @@
     const RESULTS = new Set([...meta.outputs, ...meta.texts, "yi.lo", "yi.hi"]);
     const kinds = meta.routes.filter(r => r.computed);
     const kindNamed = name => kinds.find(k => k.name === name) || kinds[0];
+    // The kinds' options, made once and cloned into every row.
+    const kindOptions = document.createElement("select");
+    for (const k of kinds) kindOptions.add(new Option(k.caption, k.name));
 
     // The browser language's decimal mark; numbers are kept with a full stop.
     const mark = new Intl.NumberFormat(navigator.language).formatToParts(1.5)
@@ -107,8 +122,17 @@
     }
 
     // --- Saving, keeping -------------------------------------------------------------------
+    // Kept a moment after the last change, not on every keystroke of a long sheet; and at once
+    // when the page is left.
+    let keeping = 0;
     function keep() {
       dirty = true;
+      clearTimeout(keeping);
+      keeping = setTimeout(store, 300);
+    }
+    addEventListener("pagehide", () => keeping && store());
+    function store() {
+      keeping = 0;
       try {
         localStorage.setItem(STORE, JSON.stringify(
             {...sheet, rows: sheet.rows.map(r => ({kind: r.kind, cells: r.cells}))}));
@@ -265,7 +289,7 @@
     }
 
     function relabel(row) {
-      const tr = tbody.querySelector(`tr[data-id="${row.id}"]`);
+      const tr = tbody.querySelector(`.study[data-id="${row.id}"]`);
       const index = sheet.rows.indexOf(row);
       for (const box of tr.querySelectorAll("[data-caption]")) {
         box.setAttribute("aria-label", `${box.dataset.caption}, ${studyName(row, index)}`);
@@ -273,14 +297,17 @@
     }
 
     function cell(tr, className) {
-      const td = document.createElement("td");
+      const td = document.createElement("div");
+      td.setAttribute("role", "cell");
       if (className) td.className = className;
       tr.appendChild(td);
       return td;
     }
 
     function rowElement(row, index) {
-      const tr = document.createElement("tr");
+      const tr = document.createElement("div");
+      tr.className = "study";
+      tr.setAttribute("role", "row");
       tr.dataset.id = row.id;
       const number = cell(tr);
       number.textContent = index + 1;
@@ -301,12 +328,13 @@
       kind.dataset.column = "kind";
       kind.dataset.caption = "Statistic reported";
       kind.setAttribute("aria-label", `Statistic reported, ${studyName(row, index)}`);
-      for (const k of kinds) kind.add(new Option(k.caption, k.name, false, k.name === row.kind));
+      kind.append(...kindOptions.cloneNode(true).children);
+      kind.value = row.kind;
       kind.addEventListener("change", () => {
         row.kind = kind.value;
         tbody.replaceChild(rowElement(row, sheet.rows.indexOf(row)), tr);
         keep();
-        tbody.querySelector(`tr[data-id="${row.id}"] select`).focus();
+        tbody.querySelector(`.study[data-id="${row.id}"] select`).focus();
       });
       kindCell.appendChild(kind);
 
@@ -429,13 +457,29 @@
     }
 
     function updateRow(row) {
-      const tr = tbody.querySelector(`tr[data-id="${row.id}"]`);
+      const tr = tbody.querySelector(`.study[data-id="${row.id}"]`);
       if (tr) fill(tr, row);
+    }
+
+    // A long sheet is shown a part at a time: the first studies at once, the rest as the
+    // browser has time, in order.
+    let rendering = 0;
+    function renderRest() {
+      clearTimeout(rendering);
+      const from = tbody.children.length;
+      const end = Math.min(sheet.rows.length, from + 200);
+      const part = document.createDocumentFragment();
+      for (let i = from; i < end; ++i) part.appendChild(rowElement(sheet.rows[i], i));
+      tbody.appendChild(part);
+      if (end < sheet.rows.length) rendering = setTimeout(renderRest, 0);
+      else sheetView.dataset.shown = String(sheet.rows.length);
     }
 
     function render() {
       $("measure").value = sheet.measure;
-      tbody.replaceChildren(...sheet.rows.map(rowElement));
+      tbody.replaceChildren();
+      delete sheetView.dataset.shown;
+      renderRest();
       $("undo").disabled = !undo.length;
       rLines();
       plot();
@@ -451,7 +495,7 @@
     function add(focus = true) {
       const row = newRow(sheet.rows.at(-1)?.kind);
       sheet.rows.push(row);
-      tbody.appendChild(rowElement(row, sheet.rows.length - 1));
+      renderRest();
       plot();
       keep();
       if (focus) tbody.lastChild.querySelector("input").focus();
@@ -516,6 +560,8 @@
       sheet = blank();
       results = new Map();
       undo.length = 0;
+      clearTimeout(keeping);
+      keeping = 0;
       try {
         localStorage.removeItem(STORE);
       } catch {
@@ -540,7 +586,7 @@
       const from = e.target;
       const column = from.dataset?.column;
       if (!column || e.altKey || e.ctrlKey || e.metaKey) return;
-      const tr = from.closest("tr");
+      const tr = from.closest(".study");
       let target = null;
       const vertical = {Enter: e.shiftKey ? -1 : 1, ArrowDown: 1, ArrowUp: -1}[e.key];
       if (vertical && !(from.tagName === "SELECT" && e.key !== "Enter")) {
@@ -576,6 +622,7 @@
       if (text !== undefined) el.textContent = text;
       return el;
     };
+    let drawn = {};  // what the plot shows now
     function plot() {
       const at = name => meta.outputs.indexOf(name);
       const studies = [];
@@ -602,69 +649,107 @@
       // No effect is 0 on every measure's scale (log OR for OR).
       let lo = Math.min(0, ...ends), hi = Math.max(0, ...ends);
       if (hi - lo < 1e-9) [lo, hi] = [lo - 1, hi + 1];
+      // Ends on round numbers: an axis that reads well, and stays put while a study is typed.
+      const step = 10 ** Math.floor(Math.log10(hi - lo)) / 2;
+      [lo, hi] = [Math.floor(lo / step) * step, Math.ceil(hi / step) * step];
       const ROW = 20, LEFT = 230, WIDTH = 360, RIGHT = 190, TOP = 28;
       const x = v => LEFT + (Number(v) - lo) / (hi - lo) * WIDTH;
       const rows = studies.length + (pooled.error ? 0 : 2);
-      const height = TOP + rows * ROW + 40;
-      const svg = svgElement("svg", {viewBox: `0 0 ${LEFT + WIDTH + RIGHT} ${height}`,
-                                     width: LEFT + WIDTH + RIGHT, height, role: "img",
-                                     "aria-labelledby": "plot-svg-title plot-svg-desc",
-                                     "font-family": "Quorvane Sans, Arial, sans-serif",
-                                     "font-size": 12, fill: "currentColor"});
       const measureName = sheet.measure;
-      svg.appendChild(svgElement("title", {id: "plot-svg-title"},
-                                 `Forest plot of ${studies.length} studies (${measureName})`));
-      const desc = svgElement("desc", {id: "plot-svg-desc"});
-      svg.appendChild(desc);
-      svg.appendChild(svgElement("text", {x: 4, y: 16, "font-weight": "bold"}, "Study"));
-      svg.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: 16, "font-weight": "bold"},
-                                 `${measureName} [${sheet.level}% CI]`));
-      svg.appendChild(svgElement("line", {x1: x(0), x2: x(0), y1: TOP - 6, y2: TOP + rows * ROW,
-                                          stroke: "currentColor", "stroke-dasharray": "3 3"}));
-      studies.forEach((s, i) => {
+      // A study's interval, estimate and text placed in its group (label, line, square, text).
+      const place = (g, s, i) => {
         const y = TOP + i * ROW + ROW / 2;
-        const g = svgElement("g");
-        g.appendChild(svgElement("text", {x: 4, y: y + 4}, s.name.slice(0, 34)));
-        g.appendChild(svgElement("line", {x1: x(s.lb), x2: x(s.ub), y1: y, y2: y,
-                                          stroke: "currentColor", "stroke-width": 1.5}));
-        g.appendChild(svgElement("rect", {x: x(s.yi) - 4, y: y - 4, width: 8, height: 8}));
-        g.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4}, s.text));
-        svg.appendChild(g);
-      });
-      const axisY = TOP + rows * ROW + 4;
-      svg.appendChild(svgElement("line", {x1: LEFT, x2: LEFT + WIDTH, y1: axisY, y2: axisY,
-                                          stroke: "currentColor"}));
-      for (const v of [lo, hi]) {
-        svg.appendChild(svgElement("text", {x: x(v), y: axisY + 16, "text-anchor": "middle"},
-                                   shown(String(Number(v.toPrecision(3))))));
+        const [, line, square, text] = g.children;
+        line.setAttribute("x1", x(s.lb));
+        line.setAttribute("x2", x(s.ub));
+        square.setAttribute("x", x(s.yi) - 4);
+        text.textContent = s.text;
+        for (const [el, attributes] of [[line, {y1: y, y2: y}], [square, {y: y - 4}],
+                                        [g.children[0], {y: y + 4}], [text, {y: y + 4}]]) {
+          for (const [k, v] of Object.entries(attributes)) el.setAttribute(k, v);
+        }
+      };
+      // The same studies on the same scale: only what changed is placed again, so that a
+      // keystroke in a long sheet does not lay out every label anew.
+      const key = [lo, hi, measureName, sheet.level, Boolean(pooled.error),
+                   ...studies.map(s => s.name)].join("\u0001");
+      let svg = area.querySelector("svg");
+      if (!svg || drawn.key !== key) {
+        const height = TOP + rows * ROW + 40;
+        svg = svgElement("svg", {viewBox: `0 0 ${LEFT + WIDTH + RIGHT} ${height}`,
+                                 width: LEFT + WIDTH + RIGHT, height, role: "img",
+                                 "aria-labelledby": "plot-svg-title plot-svg-desc",
+                                 "font-family": "Quorvane Sans, Arial, sans-serif",
+                                 "font-size": 12, fill: "currentColor"});
+        svg.appendChild(svgElement("title", {id: "plot-svg-title"},
+                                   `Forest plot of ${studies.length} studies (${measureName})`));
+        svg.appendChild(svgElement("desc", {id: "plot-svg-desc"}));
+        svg.appendChild(svgElement("text", {x: 4, y: 16, "font-weight": "bold"}, "Study"));
+        svg.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: 16, "font-weight": "bold"},
+                                   `${measureName} [${sheet.level}% CI]`));
+        svg.appendChild(svgElement("line", {x1: x(0), x2: x(0), y1: TOP - 6, y2: TOP + rows * ROW,
+                                            stroke: "currentColor", "stroke-dasharray": "3 3"}));
+        drawn = {key, texts: [], groups: []};
+        studies.forEach((s, i) => {
+          const g = svgElement("g");
+          g.append(svgElement("text", {x: 4}, s.name.slice(0, 34)),
+                   svgElement("line", {stroke: "currentColor", "stroke-width": 1.5}),
+                   svgElement("rect", {width: 8, height: 8}),
+                   svgElement("text", {x: LEFT + WIDTH + 10}));
+          place(g, s, i);
+          svg.appendChild(g);
+          drawn.groups.push(g);
+          drawn.texts.push(s.yi + s.lb + s.ub);
+        });
+        const axisY = TOP + rows * ROW + 4;
+        svg.appendChild(svgElement("line", {x1: LEFT, x2: LEFT + WIDTH, y1: axisY, y2: axisY,
+                                            stroke: "currentColor"}));
+        for (const v of [lo, hi]) {
+          svg.appendChild(svgElement("text", {x: x(v), y: axisY + 16, "text-anchor": "middle"},
+                                     shown(String(Number(v.toPrecision(4))))));
+        }
+        if (!pooled.error) {
+          const y = TOP + (studies.length + 1) * ROW + ROW / 2;
+          drawn.diamond = svgElement("polygon");
+          drawn.diamond.dataset.y = y;
+          drawn.pooledText = svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4, "font-weight": "bold"});
+          svg.append(drawn.diamond,
+                     svgElement("text", {x: 4, y: y + 4, "font-weight": "bold"},
+                                "RE model (REML), a first look"),
+                     drawn.pooledText);
+        }
+        area.replaceChildren(svg);
+      } else {
+        studies.forEach((s, i) => {
+          if (drawn.texts[i] === s.yi + s.lb + s.ub) return;
+          place(drawn.groups[i], s, i);
+          drawn.texts[i] = s.yi + s.lb + s.ub;
+        });
       }
+      const desc = svg.querySelector("desc");
       if (pooled.error) {
         summary.textContent = `No summary: ${pooled.error}.`;
         desc.textContent = summary.textContent;
-      } else {
-        const y = TOP + (studies.length + 1) * ROW + ROW / 2;
-        const points = [[pooled.ci_lb, 0], [pooled.estimate, -6], [pooled.ci_ub, 0], [pooled.estimate, 6]]
-            .map(([v, dy]) => `${x(v.value)},${y + dy}`).join(" ");
-        svg.appendChild(svgElement("polygon", {points}));
-        svg.appendChild(svgElement("text", {x: 4, y: y + 4, "font-weight": "bold"},
-                                   "RE model (REML), a first look"));
-        svg.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4, "font-weight": "bold"},
-                                   `${shown(pooled.estimate.shown)} [${shown(pooled.ci_lb.shown)}, ` +
-                                   `${shown(pooled.ci_ub.shown)}]`));
-        const text = `A first look, not an analysis: the random-effects summary (REML, as ` +
-            `metafor's rma(yi, vi) computes it) of ${pooled.k} ${pooled.k === 1 ? "study" : "studies"} is ${measureName} ` +
-            `${shown(pooled.estimate.shown)}, ${sheet.level}% CI ${shown(pooled.ci_lb.shown)} to ` +
-            `${shown(pooled.ci_ub.shown)}; tau² = ${shown(pooled.tau2.shown)}, ` +
-            `I² = ${shown(pooled.i2.shown)}%, Q = ${shown(pooled.q.shown)} ` +
-            `(${pooled.df} df, p = ${shown(pooled.q_p.shown)}).`;
-        summary.textContent = text;
-        desc.textContent = text;
-        // The whole numbers, for whoever checks them against R.
-        for (const key of ["estimate", "se", "ci_lb", "ci_ub", "tau2", "i2", "q", "q_p"]) {
-          summary.dataset[key] = pooled[key].value;
-        }
+        return;
       }
-      area.replaceChildren(svg);
+      const y = Number(drawn.diamond.dataset.y);
+      drawn.diamond.setAttribute("points",
+          [[pooled.ci_lb, 0], [pooled.estimate, -6], [pooled.ci_ub, 0], [pooled.estimate, 6]]
+              .map(([v, dy]) => `${x(v.value)},${y + dy}`).join(" "));
+      drawn.pooledText.textContent = `${shown(pooled.estimate.shown)} [${shown(pooled.ci_lb.shown)}, ` +
+                                     `${shown(pooled.ci_ub.shown)}]`;
+      const text = `A first look, not an analysis: the random-effects summary (REML, as ` +
+          `metafor's rma(yi, vi) computes it) of ${pooled.k} ${pooled.k === 1 ? "study" : "studies"}` +
+          ` is ${measureName} ${shown(pooled.estimate.shown)}, ${sheet.level}% CI ` +
+          `${shown(pooled.ci_lb.shown)} to ${shown(pooled.ci_ub.shown)}; tau² = ` +
+          `${shown(pooled.tau2.shown)}, I² = ${shown(pooled.i2.shown)}%, Q = ` +
+          `${shown(pooled.q.shown)} (${pooled.df} df, p = ${shown(pooled.q_p.shown)}).`;
+      summary.textContent = text;
+      desc.textContent = text;
+      // The whole numbers, for whoever checks them against R.
+      for (const name of ["estimate", "se", "ci_lb", "ci_ub", "tau2", "i2", "q", "q_p"]) {
+        summary.dataset[name] = pooled[name].value;
+      }
     }
     $("save-svg").addEventListener("click", () => {
       const svg = $("plot").querySelector("svg");

@@ -214,7 +214,7 @@ async function studies(page) {
 async function addStudy(page, kind, label, values) {
   await page.click("#add");
   await page.keyboard.type(label);
-  const row = "#rows tr:last-child";
+  const row = "#rows .study:last-child";
   if (kind) await page.select(`${row} select[data-column=kind]`, kind);
   for (const [column, text] of Object.entries(values)) {
     if (column === "sign") await page.select(`${row} select[data-column=sign]`, text);
@@ -224,7 +224,7 @@ async function addStudy(page, kind, label, values) {
 
 // A row's yi and vi, whole, from its title.
 async function yiVi(page, index) {
-  const title = await page.$eval(`#rows tr:nth-child(${index}) .yi`, e => e.title);
+  const title = await page.$eval(`#rows .study:nth-child(${index}) .yi`, e => e.title);
   const [, yi, vi] = title.match(/yi = (\S+), vi = (\S+)/) || [];
   return [yi, vi].map(t => Number(t?.replace(",", ".")));
 }
@@ -361,7 +361,7 @@ function sheetFlows() {
       expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)),
              ["Smith 2004", "Jones 2010"]);
       expect(await yiVi(page, 1), first);
-      await page.click("#rows tr:first-child button[title=Delete]");
+      await page.$eval("#rows .study:first-child button[title=Delete]", b => b.click());
       expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)), ["Jones 2010"]);
       await page.click("#undo");
       expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)),
@@ -435,10 +435,10 @@ function sheetFlows() {
         await page.keyboard.up("Shift");
         await press("Enter");  // down the Study column, a new study below the last
       }
-      expect(await page.$$eval("#rows tr", all => all.length), 4);
+      expect(await page.$$eval("#rows .study", all => all.length), 4);
       expect(await page.$$eval("#rows .yi", all => all.slice(0, 3).map(e => e.firstChild?.textContent)),
              ["0.1000 [-0.2107, 0.4107]", "0.2000 [-0.0450, 0.4450]", "0.3000 [0.0993, 0.5007]"]);
-      expect(await page.$eval("#rows tr:nth-child(2) input[data-column=ri]",
+      expect(await page.$eval("#rows .study:nth-child(2) input[data-column=ri]",
                               e => e.getAttribute("aria-label")), "r, B");
     }},
     {name: "sheet: a 360-pixel phone shows each study as a card", viewport: [360, 640],
@@ -446,7 +446,7 @@ function sheetFlows() {
       await studies(page);
       await addStudy(page, null, "Smith 2004", {m1i: "10", m2i: "8", sd1i: "2", sd2i: "2",
                                                 n1i: "20", n2i: "20"});
-      expect(await page.$eval("#rows tr", e => getComputedStyle(e).display), "block");
+      expect(await page.$eval("#rows .study", e => getComputedStyle(e).display), "block");
       expect(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
       expect(await page.$$eval("#rows input[data-column]", all => all.map(e => e.inputMode)),
              ["", "text", "text", "decimal", "decimal", "decimal", "decimal", ""]);
@@ -456,8 +456,8 @@ function sheetFlows() {
       await studies(page);
       await addStudy(page, "a correlation", "Jones 2010", {ri: "0.3", ni: "50"});
       await addStudy(page, "a correlation", "Lee", {ri: "2", ni: "50"});
-      for (const selector of ["#rows tr:first-child .effects", "#rows tr:first-child .yi",
-                              "#rows tr:nth-child(2) .why", "#kept", "#plot", "#add",
+      for (const selector of ["#rows .study:first-child .effects", "#rows .study:first-child .yi",
+                              "#rows .study:nth-child(2) .why", "#kept", "#plot", "#add",
                               "#rows input.label"]) {
         const png = await (await page.$(selector)).screenshot({encoding: "base64"});
         const ratio = await textContrast(png);
@@ -474,8 +474,8 @@ function sheetFlows() {
       await page.waitForSelector("#status[data-drawn=true]");
       await studies(page);
       await addStudy(page, "a correlation", "Lee", {ri: "0.3"});
-      expect(await page.$eval("#message", e => e.textContent.startsWith(
-          "This browser refused to keep the sheet (QuotaExceededError)")), true);
+      await page.waitForFunction(() => document.getElementById("message").textContent.startsWith(
+          "This browser refused to keep the sheet (QuotaExceededError)"));
     }},
   ];
 }

@@ -1,0 +1,97 @@
+// The page with its study sheet in headless Chromium, side by side in one run with a baseline
+// page (the calculator before the sheet, built from an earlier commit): both pages' sizes; the
+// calculator's start (navigation to its first calculation able to run), medians of alternating
+// loads; a keystroke in a sheet of 1,000 studies until its results and the plot are painted;
+// and opening a file of 10,000 studies until the sheet is painted.
+// Usage: node bench/sheet_bench.mjs build/web/quorvane.html BASELINE.html [ROUNDS]
+import {readFileSync} from "node:fs";
+import {pathToFileURL} from "node:url";
+
+import {launch} from "../tests/web/browser.mjs";
+
+const [file, baseline] = process.argv.slice(2, 4);
+const rounds = Number(process.argv[4] || 21);
+const median = v => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const browser = await launch();
+
+async function load(path) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 1200, height: 800});
+  await page.goto(pathToFileURL(path).href);
+  await page.waitForSelector("#status[data-ready=true]", {polling: "mutation"});
+  const ms = await page.evaluate(() => performance.getEntriesByName("ready")[0].startTime);
+  return {page, context, ms};
+}
+
+const ready = [], baseReady = [];
+for (let i = 0; i < rounds; ++i) {
+  for (const [path, list] of [[file, ready], [baseline, baseReady]]) {
+    const {context, ms} = await load(path);
+    list.push(ms);
+    await context.close();
+  }
+}
+
+// Studies of two groups from means and SDs, a seeded generator.
+function studies(k) {
+  let seed = 7;
+  const random = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
+  const lines = ["study,m1i,m2i,sd1i,sd2i,n1i,n2i"];
+  for (let i = 1; i <= k; ++i) {
+    lines.push([`Study ${i}`, (40 + 20 * random()).toFixed(2), (40 + 20 * random()).toFixed(2),
+                (1 + 10 * random()).toFixed(2), (1 + 10 * random()).toFixed(2),
+                2 + Math.floor(200 * random()), 2 + Math.floor(200 * random())].join(","));
+  }
+  return lines.join("\n") + "\n";
+}
+
+const {page, context} = await load(file);
+page.on("dialog", d => d.accept());
+await page.click("#view-studies");
+await page.waitForSelector("#sheet[data-ready=true]", {timeout: 30000});
+const opening = [], whole = [];
+for (let i = 0; i < 3; ++i) {
+  const [first, all] = await page.evaluate(async text => {
+    const start = performance.now();
+    window.quorvaneSheet.open("studies.csv", text);
+    await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));  // painted
+    const first = performance.now() - start;
+    const sheet = document.getElementById("sheet");
+    while (sheet.dataset.shown !== "10000") await new Promise(r => setTimeout(r, 5));
+    return [first, performance.now() - start];
+  }, studies(10000));
+  opening.push(first);
+  whole.push(all);
+}
+await page.evaluate(async text => {
+  window.quorvaneSheet.open("studies.csv", text);
+  const sheet = document.getElementById("sheet");
+  while (sheet.dataset.shown !== "1000") await new Promise(r => setTimeout(r, 5));
+}, studies(1000));
+const keys = [];
+for (let i = 0; i < rounds; ++i) {
+  keys.push(await page.evaluate(async i => {
+    const box = document.querySelector("#rows .study:nth-child(500) input[data-column=m1i]");
+    box.value = String(50 + i);
+    const start = performance.now();
+    box.dispatchEvent(new Event("input", {bubbles: true}));
+    await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));
+    const yi = document.querySelector("#rows .study:nth-child(500) .yi").textContent;
+    if (!yi) throw new Error("no result");
+    return performance.now() - start;
+  }, i));
+}
+await context.close();
+await browser.close();
+
+const size = path => readFileSync(path).length;
+console.log(`quorvane.html ${size(file)} bytes; baseline ${size(baseline)} bytes ` +
+            `(${(size(file) / size(baseline)).toFixed(2)} x)`);
+console.log(`calculator ready after ${median(ready).toFixed(1)} ms; baseline ` +
+            `${median(baseReady).toFixed(1)} ms; ratio ${(median(ready) / median(baseReady)).toFixed(2)}` +
+            ` (medians of ${rounds} alternating loads)`);
+console.log(`keystroke to results and plot painted, 1,000 studies: median ` +
+            `${median(keys).toFixed(1)} ms of ${rounds} (a frame: 16.7 ms)`);
+console.log(`open a file of 10,000 studies: first studies painted after ${median(opening).toFixed(0)} ms, ` +
+            `all 10,000 rows shown after ${median(whole).toFixed(0)} ms (medians of 3)`);
