@@ -6,7 +6,7 @@ import {launch} from "./browser.mjs";
 
 const browser = await launch();
 const page = await browser.newPage();
-await page.setViewport({width: 768, height: 391});
+await page.setViewport({width: 768, height: 391 + 28});  // the view switch above it
 await page.goto(pathToFileURL(process.argv[2]).href);
 await page.waitForSelector("#status[data-drawn=true]");
 for (const [id, text] of [["Text1", "10"], ["Text2", "8"], ["Text3", "4"], ["ul", "20"],
