@@ -13,12 +13,6 @@ namespace quorvane::cli {
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // A number written with `decimal` as its decimal mark, nothing else: no thousands separator is
 // guessed, so "1.234,5" is never a number.
 std::optional<double> Number(std::string_view text, char decimal) {

@@ -129,6 +129,12 @@ bool TableReader::Finish() {
   return error_.empty();
 }
 
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
 void WriteField(std::string_view field, char sep, std::string& out) {
   // A plain loop: find_first_of would search the four specials once for every character.
   if (std::none_of(field.begin(), field.end(),

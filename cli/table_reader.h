@@ -57,6 +57,9 @@ class TableReader {
   std::size_t last_row_line_ = 0;  // the line on which the last complete row ended
 };
 
+// A field without the blanks and tabs around it, as a column name or a number is read.
+std::string_view Trimmed(std::string_view s);
+
 // Appends a field as RFC 4180 writes it: quoted only when it holds the separator, a quote or a
 // line end.
 void WriteField(std::string_view field, char sep, std::string& out);

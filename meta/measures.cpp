@@ -87,10 +87,6 @@ void Join(std::string& all, const std::string& one, const char* between = "; ") 
   all += (all.empty() ? "" : between) + one;
 }
 
-std::string Number(double v) {
-  return Shortest(v);
-}
-
 // How the row's values were made, for an audit: the route, the values used, the formulas, what
 // they gave, and where the direction came from.
 std::vector<std::string> Trail(const Route& route, const Study& s, const Effects& e,
@@ -102,20 +98,20 @@ std::vector<std::string> Trail(const Route& route, const Study& s, const Effects
     for (Field f : *fields) {
       const auto v = s[static_cast<std::size_t>(f)];
       if (v)
-        Join(values, std::string(kFieldNames[static_cast<std::size_t>(f)]) + " = " + Number(*v),
+        Join(values, std::string(kFieldNames[static_cast<std::size_t>(f)]) + " = " + Shortest(*v),
              ", ");
     }
   }
   trail.push_back("values used: " + values);
   for (std::string& step : Worked(route, s, e)) trail.push_back(std::move(step));
-  trail.push_back(std::string("yi = ") + Number(chosen.pair.y) + ", vi = " + Number(chosen.pair.v) +
-                  " (" + NameOf(measure) +
+  trail.push_back(std::string("yi = ") + Shortest(chosen.pair.y) +
+                  ", vi = " + Shortest(chosen.pair.v) + " (" + NameOf(measure) +
                   (chosen.conversion ? std::string(", ") + chosen.conversion : "") + ")");
   const bool unsigned_statistic =
       std::find(route.optional.begin(), route.optional.end(), Field::sign) != route.optional.end();
   if (unsigned_statistic) {
     const auto sign = s[static_cast<std::size_t>(Field::sign)];
-    trail.push_back(sign ? "direction: from the sign column (" + Number(*sign) + ")"
+    trail.push_back(sign ? "direction: from the sign column (" + Shortest(*sign) + ")"
                          : "direction: no sign given, taken as positive");
   }
   return trail;

@@ -75,10 +75,6 @@ struct Cursor {
   }
 };
 
-std::string Format(double v) {
-  return Shortest(v);
-}
-
 }  // namespace
 
 int DecimalsOf(std::string_view text) {
@@ -158,15 +154,15 @@ std::string Reported::Text() const {
   std::string text = NameOf(statistic);
   if (statistic == Statistic::chisq) text = "chi2";
   std::vector<std::string> args;
-  if (df1) args.push_back(Format(*df1));
-  if (df2) args.push_back(Format(*df2));
-  if (n) args.push_back("N = " + Format(*n));
+  if (df1) args.push_back(Shortest(*df1));
+  if (df2) args.push_back(Shortest(*df2));
+  if (n) args.push_back("N = " + Shortest(*n));
   if (!args.empty()) {
     text += "(";
     for (std::size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + args[i];
     text += ")";
   }
-  std::string number = Format(value.value);
+  std::string number = Shortest(value.value);
   const std::size_t dot = number.find('.');
   const int have = dot == std::string::npos ? 0 : static_cast<int>(number.size() - dot - 1);
   if (value.decimals > have) {

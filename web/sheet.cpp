@@ -25,8 +25,9 @@ namespace {
 using namespace quorvane;
 using Json = nlohmann::json;
 
+// Whether meta reads the column as a number (its name trimmed, as meta matches it).
 bool IsField(std::string_view name) {
-  return std::find(meta::kFieldNames.begin(), meta::kFieldNames.end(), name) !=
+  return std::find(meta::kFieldNames.begin(), meta::kFieldNames.end(), cli::Trimmed(name)) !=
          meta::kFieldNames.end();
 }
 
@@ -54,12 +55,6 @@ std::string& Answer(const Json& json) {
   static std::string answer;
   answer = json.dump(-1, ' ', false, Json::error_handler_t::replace);
   return answer;
-}
-
-Json Strings(std::span<const std::string> fields) {
-  Json list = Json::array();
-  for (const std::string& f : fields) list.push_back(f);
-  return list;
 }
 
 }  // namespace
@@ -94,7 +89,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_routes() {
 // [names], "rows": [[texts]], "file": whether to answer the written table too}; numbers in the
 // columns meta reads with a full stop, whatever "dec" the table is written with. The answer:
 // {"rows": [{"values": [text or null per result column], "shown": [...], "route", "note",
-// "check", "error", "problem"}], "file": the table as meta writes it, "error": why none}.
+// "check", "error"}], "file": the table as meta writes it, "error": why none}.
 EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text) {
   const Json request = Json::parse(request_text, nullptr, false);
   if (request.is_discarded()) return Answer({{"error", "the request is not JSON"}}).c_str();
@@ -135,34 +130,29 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text
 
   // The written table read back: the numbers as written, the texts as they are.
   Json rows = Json::array();
-  std::vector<std::ptrdiff_t> slot;  // per written column: its result column, or -1
-  const std::vector<std::string> outputs(meta::kOutputNames.begin(), meta::kOutputNames.end());
-  const std::vector<std::string> texts(meta::kTextOutputNames.begin(),
-                                       meta::kTextOutputNames.end());
+  // The result columns, numbers then texts; per written column, its place among them or none.
+  std::vector<std::string> results(meta::kOutputNames.begin(), meta::kOutputNames.end());
+  results.insert(results.end(), meta::kTextOutputNames.begin(), meta::kTextOutputNames.end());
+  std::vector<std::size_t> slot;
   cli::TableReader reader(options.sep, options.dec, [&](std::span<std::string> fields) {
     if (slot.empty()) {
       for (const std::string& name : fields) {
-        const auto at = std::find(outputs.begin(), outputs.end(), name);
-        const auto text = std::find(texts.begin(), texts.end(), name);
-        slot.push_back(at != outputs.end()   ? at - outputs.begin()
-                       : text != texts.end() ? 100 + (text - texts.begin())
-                                             : -1);
+        slot.push_back(std::find(results.begin(), results.end(), name) - results.begin());
       }
       return true;
     }
-    Json values(outputs.size(), nullptr), shown(outputs.size(), nullptr);
+    Json values(meta::kOutputCount, nullptr), shown(meta::kOutputCount, nullptr);
     Json row = Json::object();
     for (std::size_t i = 0; i < fields.size() && i < slot.size(); ++i) {
-      if (slot[i] < 0) continue;
-      if (slot[i] >= 100) {
-        row[texts[static_cast<std::size_t>(slot[i] - 100)]] = fields[i];
+      if (slot[i] >= results.size()) continue;  // an input column
+      if (slot[i] >= meta::kOutputCount) {
+        row[results[slot[i]]] = fields[i];
         continue;
       }
       if (fields[i].empty()) continue;
       const std::string text = options.dec == ',' ? Swapped(fields[i]) : fields[i];
-      values[static_cast<std::size_t>(slot[i])] = text;
-      if (const auto value = meta::ReadDouble(text))
-        shown[static_cast<std::size_t>(slot[i])] = Shown(*value);
+      values[slot[i]] = text;
+      if (const auto value = meta::ReadDouble(text)) shown[slot[i]] = Shown(*value);
     }
     row["values"] = values;
     row["shown"] = shown;
@@ -171,7 +161,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text
   });
   reader.Feed(out);
   reader.Finish();
-  Json answer = {{"rows", rows}, {"replaced", table.Replaced()}};
+  Json answer = {{"rows", rows}};
   if (request.value("file", false)) answer["file"] = out;
   return Answer(answer).c_str();
 }
@@ -185,17 +175,10 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, const cha
   std::vector<bool> numeric;
   Json rows = Json::array();
   std::string error;
-  std::size_t line = 1;
   cli::TableReader reader(sep[0], dec[0], [&](std::span<std::string> fields) {
-    ++line;
     if (columns.empty() && rows.empty()) {
       for (const std::string& name : fields) {
-        std::string_view trimmed = name;
-        while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
-          trimmed.remove_prefix(1);
-        while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
-          trimmed.remove_suffix(1);
-        numeric.push_back(IsField(trimmed));
+        numeric.push_back(IsField(name));
         columns.push_back(name);
       }
       return true;
@@ -216,16 +199,12 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, const cha
     rows.push_back(row);
     return true;
   });
-  const std::string_view all(text);
-  // In pieces, as meta reads a file.
-  for (std::size_t at = 0; at < all.size() && reader.Feed(all.substr(at, 65536)); at += 65536) {
-  }
-  if (reader.Error().empty() && error.empty()) reader.Finish();
+  if (reader.Feed(text)) reader.Finish();
   if (error.empty()) error = reader.Error();
   if (!error.empty()) return Answer({{"error", error}}).c_str();
   return Answer({{"sep", std::string(1, reader.Delimiter())},
                  {"dec", std::string(1, reader.Decimal())},
-                 {"columns", Strings(columns)},
+                 {"columns", columns},
                  {"rows", rows}})
       .c_str();
 }

@@ -105,18 +105,16 @@
       return {id: nextId++, kind: kind || kinds[0].name, cells: {}};
     }
 
-    function request(rows, extra) {
-      return JSON.stringify({measure: sheet.measure, level: sheet.level, sep: sheet.sep,
-                             dec: sheet.dec, columns: sheet.columns,
-                             rows: rows.map(r => sheet.columns.map(c => r.cells[c] ?? "")),
-                             ...extra});
+    function request(rows) {
+      return {measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec,
+              columns: sheet.columns, rows: rows.map(r => sheet.columns.map(c => r.cells[c] ?? ""))};
     }
     function compute(rows) {
       // A sheet with no value typed yet has nothing to compute.
       if (!rows.length || !sheet.columns.some(c => FIELDS.has(c.trim()) || c.trim() === "reported")) {
         return;
       }
-      const answer = JSON.parse(computeText(request(rows)));
+      const answer = JSON.parse(computeText(JSON.stringify(request(rows))));
       if (answer.error) return say(answer.error, true);
       rows.forEach((r, i) => results.set(r.id, answer.rows[i]));
     }
@@ -167,7 +165,7 @@
 
     function fileText(sep, dec) {
       const answer = JSON.parse(computeText(JSON.stringify(
-          {...JSON.parse(request(sheet.rows)), sep, dec, file: true})));
+          {...request(sheet.rows), sep, dec, file: true})));
       if (answer.error) {
         say(answer.error, true);
         return null;
@@ -255,14 +253,20 @@
       return (label && row.cells[label]) || `study ${index + 1}`;
     }
 
+    // A cell's control, named for a screen reader with its study: "SD, group 1, Smith 2004".
+    function named(control, column, caption, row, index) {
+      control.dataset.column = column;
+      control.dataset.caption = caption;
+      control.setAttribute("aria-label", `${caption}, ${studyName(row, index)}`);
+      return control;
+    }
+
     function input(row, column, caption, index) {
-      const box = document.createElement("input");
+      const box = named(document.createElement("input"), column, caption, row, index);
       box.type = "text";
       box.autocomplete = "off";
       box.spellcheck = false;
-      box.dataset.column = column;
       box.value = FIELDS.has(column) ? shown(row.cells[column]) : row.cells[column] ?? "";
-      box.setAttribute("aria-label", `${caption}, ${studyName(row, index)}`);
       if (FIELDS.has(column)) box.inputMode = SIGNED.has(column) ? "text" : "decimal";
       box.addEventListener("input", () => edit(row, column, box));
       return box;
@@ -320,14 +324,10 @@
       }
       const labelBox = input(row, label, "Study", index);
       labelBox.className = "label";
-      labelBox.dataset.caption = "Study";
       labelCell.appendChild(labelBox);
 
       const kindCell = cell(tr);
-      const kind = document.createElement("select");
-      kind.dataset.column = "kind";
-      kind.dataset.caption = "Statistic reported";
-      kind.setAttribute("aria-label", `Statistic reported, ${studyName(row, index)}`);
+      const kind = named(document.createElement("select"), "kind", "Statistic reported", row, index);
       kind.append(...kindOptions.cloneNode(true).children);
       kind.value = row.kind;
       kind.addEventListener("change", () => {
@@ -347,17 +347,14 @@
         wrap.append(`${caption} (${f})`);
         let box;
         if (f === "sign") {
-          box = document.createElement("select");
-          box.dataset.column = f;
+          box = named(document.createElement("select"), f, caption, row, index);
           for (const [value, text] of [["", "+ (as given)"], ["1", "+"], ["-1", "−"]]) {
             box.add(new Option(text, value, false, (row.cells[f] ?? "") === value));
           }
-          box.setAttribute("aria-label", `${caption}, ${studyName(row, index)}`);
           box.addEventListener("change", () => edit(row, f, box));
         } else {
           box = input(row, f, caption, index);
         }
-        box.dataset.caption = caption;
         wrap.appendChild(box);
         values.appendChild(wrap);
       }
@@ -365,7 +362,6 @@
       reportedWrap.className = "field reported";
       reportedWrap.append("as printed (reported)");
       const reported = input(row, "reported", "as printed", index);
-      reported.dataset.caption = "as printed";
       reported.placeholder = "t(38) = 2.10, p = .042";
       reportedWrap.appendChild(reported);
       values.appendChild(reportedWrap);
@@ -392,12 +388,10 @@
       const actions = cell(tr, "actions");
       for (const [text, name, act] of [["⧉", "Duplicate", duplicate], ["↑", "Move up", up],
                                        ["↓", "Move down", down], ["✕", "Delete", remove]]) {
-        const b = document.createElement("button");
+        const b = named(document.createElement("button"), "action-" + name, name, row, index);
         b.type = "button";
         b.textContent = text;
         b.title = name;
-        b.dataset.column = "action-" + name;
-        b.setAttribute("aria-label", `${name}, ${studyName(row, index)}`);
         b.addEventListener("click", () => act(row));
         actions.appendChild(b);
       }
