@@ -59,13 +59,10 @@ double Sign(const Study& s) {
 
 // Hedges' (1981) exact small-sample correction J(m) = Γ(m/2) / (√(m/2) Γ((m−1)/2)), in logs as
 // metafor's escalc computes it; defined for m > 1.
-// In double throughout: promoting to long double buys nothing at the 1e-10 that escalc itself
-// wanders by, and costs most of a row's time.
-using InDouble = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
 std::optional<double> HedgesJ(double m) {
   if (!(m > 1)) return std::nullopt;
-  return std::exp(boost::math::lgamma(m / 2, InDouble()) - std::log(std::sqrt(m / 2)) -
-                  boost::math::lgamma((m - 1) / 2, InDouble()));
+  return std::exp(boost::math::lgamma(m / 2) - std::log(std::sqrt(m / 2)) -
+                  boost::math::lgamma((m - 1) / 2));
 }
 
 // g = J(m) d, with its variance as `variance(g, J)` gives it; no g where J is undefined.
@@ -83,16 +80,12 @@ void HedgesG(Effects& e, double m, Variance variance) {
 Pair PointBiserial(double d, double vd, double n1, double n2) {
   const double m = n1 + n2 - 2;
   const double h = m / n1 + m / n2;
-  const double c = h + d * d;
-  return {d / std::sqrt(d * d + h), h * h / (c * c * c) * vd};
+  return {d / std::sqrt(d * d + h), h * h / std::pow(h + d * d, 3) * vd};
 }
-// Cubes are multiplied out: the C libraries' pow differ in the last bit between builds (glibc's
-// fused multiply-add variant and WebAssembly's), and the page must write what meta writes.
 // Conversions between metrics (Borenstein, Hedges, Higgins and Rothstein 2009, ch. 7).
 // r to d: d = 2r / √(1 − r²), Vd = 4 Vr / (1 − r²)³.
 Pair RToD(double r, double vr) {
-  const double c = 1 - r * r;
-  return {2 * r / std::sqrt(c), 4 * vr / (c * c * c)};
+  return {2 * r / std::sqrt(1 - r * r), 4 * vr / std::pow(1 - r * r, 3)};
 }
 Pair LogOddsToD(double logor, double vlogor) {
   return {logor * std::sqrt(3.0) / kPi, vlogor * 3 / (kPi * kPi)};

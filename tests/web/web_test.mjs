@@ -241,30 +241,6 @@ async function openFile(page, path) {
       document.getElementById("message").textContent));
 }
 
-// The page's file against meta's: the same lines, fields and texts; the numbers the same doubles
-// but where the C libraries' log and exp round the last bit differently (glibc's fused
-// multiply-add variants natively, none in WebAssembly), and what is computed from them: within
-// a relative 1e-10, as the meta core agrees with escalc (an interval bound near zero loses
-// digits to cancellation).
-let apart = 0, numbers = 0;
-function sameTable(page, native, name) {
-  const [a, b] = [page, native].map(s => s.split("\n").map(l => l.split(",")));
-  expect(a.map(r => r.length), b.map(r => r.length));
-  a.forEach((row, i) => row.forEach((field, j) => {
-    const other = b[i][j];
-    if (field === other) {
-      if (field !== "" && !Number.isNaN(Number(field))) ++numbers;
-      return;
-    }
-    const [x, y] = [Number(field), Number(other)];
-    if (field === "" || other === "" || !(Math.abs(x - y) <= 1e-10 * Math.abs(y))) {
-      throw new Error(`${name}, line ${i + 1}, field ${j + 1}: page ${field}, meta ${other}`);
-    }
-    ++numbers;
-    ++apart;
-  }));
-}
-
 // Files the page saves land in a folder of their own.
 async function saving(page) {
   const folder = mkdtempSync(join(scratch, "saved-"));
@@ -326,7 +302,12 @@ function sheetFlows() {
         // Its exit status says whether a row failed: the rows are what is compared.
         const meta = spawnSync(nativeCalc, ["meta", "--measure", measure, path],
                                {encoding: "utf8"}).stdout;
-        sameTable(saved, meta, name);
+        if (saved !== meta) {
+          const [a, b] = [saved, meta].map(s => s.split("\n"));
+          const line = a.findIndex((l, i) => l !== b[i]);
+          throw new Error(`${name}: the saved file differs from meta's output on line ${line + 1}:` +
+                          `\n  page ${a[line]}\n  meta ${b[line]}`);
+        }
         const again = join(scratch, `${name}-again.csv`);
         writeFileSync(again, saved);
         await openFile(page, again);
@@ -334,7 +315,6 @@ function sheetFlows() {
         const resaved = await save("#save", `${name}-again.csv`);
         if (resaved !== saved) throw new Error(`${name}: saved again, the file changed`);
         const want = pooled.find(p => p.case === name);
-        console.log(`      ${name}: ${numbers} numbers so far, ${apart} not the same double`);
         if (!want) continue;
         const got = await page.$eval("#plot-summary", e => ({...e.dataset}));
         for (const [key, column] of [["estimate", "estimate"], ["ci_lb", "ci.lb"],
