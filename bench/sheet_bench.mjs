@@ -1,7 +1,8 @@
 // The page with its study sheet in headless Chromium, side by side in one run with a baseline
 // page (the calculator before the sheet, built from an earlier commit): both pages' sizes; the
 // calculator's start (navigation to its first calculation able to run), medians of alternating
-// loads; a keystroke in a sheet of 1,000 studies until its results and the plot are painted;
+// loads; a keystroke in a sheet of 1,000 studies until its results and the plot are painted (one
+// as typing goes, one that widens the plot's axis);
 // and opening a file of 10,000 studies until the sheet is painted.
 // Usage: node bench/sheet_bench.mjs build/web/quorvane.html BASELINE.html [ROUNDS]
 import {readFileSync} from "node:fs";
@@ -69,18 +70,35 @@ await page.evaluate(async text => {
   const sheet = document.getElementById("sheet");
   while (sheet.dataset.shown !== "1000") await new Promise(r => setTimeout(r, 5));
 }, studies(1000));
-const keys = [];
+// A keystroke as typing goes: the last digit of a study's mean changed (the plot's axis stays);
+// and one that moves the study beyond the axis, so that every study is placed again.
+async function keystrokes(widen) {
+  const times = [];
+  for (let i = 0; i < rounds; ++i) {
+    times.push(await page.evaluate(async (i, widen) => {
+      const box = document.querySelector("#rows .study:nth-child(500) input[data-column=m1i]");
+      box.value = widen ? String(100 + 10 * i) : box.value.replace(/\d$/, d => (Number(d) + 1) % 10);
+      const start = performance.now();
+      box.dispatchEvent(new Event("input", {bubbles: true}));
+      await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));
+      if (!document.querySelector("#rows .study:nth-child(500) .yi").textContent) {
+        throw new Error("no result");
+      }
+      return performance.now() - start;
+    }, i, widen));
+  }
+  return times;
+}
+const keys = await keystrokes(false);
+const widening = await keystrokes(true);
+// The floor of that measure: from nothing done to the next frame painted.
+const floor = [];
 for (let i = 0; i < rounds; ++i) {
-  keys.push(await page.evaluate(async i => {
-    const box = document.querySelector("#rows .study:nth-child(500) input[data-column=m1i]");
-    box.value = String(50 + i);
+  floor.push(await page.evaluate(async () => {
     const start = performance.now();
-    box.dispatchEvent(new Event("input", {bubbles: true}));
     await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));
-    const yi = document.querySelector("#rows .study:nth-child(500) .yi").textContent;
-    if (!yi) throw new Error("no result");
     return performance.now() - start;
-  }, i));
+  }));
 }
 await context.close();
 await browser.close();
@@ -92,6 +110,8 @@ console.log(`calculator ready after ${median(ready).toFixed(1)} ms; baseline ` +
             `${median(baseReady).toFixed(1)} ms; ratio ${(median(ready) / median(baseReady)).toFixed(2)}` +
             ` (medians of ${rounds} alternating loads)`);
 console.log(`keystroke to results and plot painted, 1,000 studies: median ` +
-            `${median(keys).toFixed(1)} ms of ${rounds} (a frame: 16.7 ms)`);
+            `${median(keys).toFixed(1)} ms of ${rounds} (a frame: 16.7 ms); one that widens the ` +
+            `plot's axis: ${median(widening).toFixed(1)} ms; nothing done, to the next frame painted: ` +
+            `${median(floor).toFixed(1)} ms`);
 console.log(`open a file of 10,000 studies: first studies painted after ${median(opening).toFixed(0)} ms, ` +
             `all 10,000 rows shown after ${median(whole).toFixed(0)} ms (medians of 3)`);

@@ -40,4 +40,8 @@ inline constexpr int kPictureWidth = 305, kPictureHeight = 296;
 inline constexpr int kPictureLinePixels = 40;
 inline constexpr int kPictureMargin = 12;
 
+// The web page's switch between the window and the study sheet, above the window: its height, so
+// that the page sizes the window without measuring the switch before it is ready.
+inline constexpr int kViewSwitchPixels = 28;
+
 }  // namespace quorvane::form

@@ -5,6 +5,7 @@ subset faces inlined; the Content-Security-Policy lists the hash of every inline
 Usage: assemble.py TEMPLATE CORE_JS CORE_WASM PAGE_JS LAYOUT_JSON FONT_BOLD FONT_REGULAR
                    SHEET_CORE_JS SHEET_CORE_WASM SHEET_JS SHEET_HTML SHEET_CSS OUT"""
 import base64
+import gzip
 import hashlib
 import json
 import re
@@ -36,7 +37,9 @@ def main():
         '@FONT_BOLD@': b64(bold),
         '@FONT_REGULAR@': b64(regular),
         '@SHEET_CORE_JS@': read(sheet_core_js),
-        '@SHEET_CORE_WASM@': b64(sheet_core_wasm),
+        # Compressed: the larger the text the page holds, the later the calculator is ready.
+        '@SHEET_CORE_WASM@': base64.b64encode(gzip.compress(
+            open(sheet_core_wasm, 'rb').read(), 9, mtime=0)).decode('ascii'),
         '@SHEET_JS@': read(sheet_js),
         '@SHEET_HTML@': read(sheet_html),
         '@SHEET_CSS@': read(sheet_css),

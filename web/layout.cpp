@@ -95,7 +95,8 @@ std::string Layout() {
                      {"pictureWidth", kPictureWidth},
                      {"pictureHeight", kPictureHeight},
                      {"pictureLinePixels", kPictureLinePixels},
-                     {"pictureMargin", kPictureMargin}};
+                     {"pictureMargin", kPictureMargin},
+                     {"viewSwitchPixels", kViewSwitchPixels}};
   const Json layout = {{"caption", kFormCaption},
                        {"width", kFormWidth},
                        {"height", kFormHeight},

@@ -135,7 +135,6 @@
 
   let zoom = 1;
   let printing = false;  // a printout fits the page's width: A4 and Letter both take 680 pixels
-  const views = document.getElementById("views");
   // Points at 96 dots per inch, at the zoom; the caveat uses the old default size.
   const nominalSize = c => (c.points > 0 ? c.points : look.defaultPoints) * 96 / 72 * zoom;
   let fitting = false;  // until the faces have arrived, measuring would measure a stand-in
@@ -143,7 +142,7 @@
     // Never below the layout's own size, as the desktop window: a phone scrolls (or pinches).
     zoom = printing ? 680 / BASE_WIDTH
                     : Math.max(1, Math.min(innerWidth / BASE_WIDTH,
-                                           (innerHeight - views.offsetHeight) / BASE_HEIGHT));
+                                           (innerHeight - look.viewSwitchPixels) / BASE_HEIGHT));
     form.style.width = BASE_WIDTH * zoom + "px";
     form.style.height = BASE_HEIGHT * zoom + "px";
     for (const {spec: c, element} of controls.values()) {
@@ -218,6 +217,9 @@
   controls.get("Text1").element.focus();
   status.dataset.ready = "true";
   performance.mark("ready");
+  // The view switch is shown once the window works: drawn earlier, it would be painted while the
+  // page is still being read, and the window would be ready later.
+  document.getElementById("views").hidden = false;
   // Calculations nobody sees, while nobody can click yet: the browser compiles the click's code
   // now rather than on the first click.
   click(0, ["1", "2", "1"].join("\u001f"), separator());  // a result

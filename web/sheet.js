@@ -13,8 +13,12 @@
   // The view switch. The sheet's core is compiled on the first visit to the sheet, or once the
   // calculator has settled: the calculator's start never waits for it.
   let ready = null;
-  const start = () => ready ??= QuorvaneSheet({wasmBinary: QUORVANE_BYTES(
-      $("sheet-wasm").textContent)}).then(setUp);
+  // Its WebAssembly is inlined gzip-compressed, and unpacked by the browser's own gzip.
+  const wasm = async () => new Uint8Array(await new Response(
+      new Blob([QUORVANE_BYTES($("sheet-wasm").textContent)]).stream()
+          .pipeThrough(new DecompressionStream("gzip"))).arrayBuffer());
+  const start = () => ready ??= wasm().then(bytes => QuorvaneSheet({wasmBinary: bytes}))
+                                      .then(setUp);
   function show(view) {
     const studies = view === "studies";
     sheetView.hidden = !studies;
@@ -86,6 +90,10 @@
     const swap = t => t.replace(/[.,]/g, c => (c === "." ? "," : "."));
     const shown = t => (mark === "," && t ? swap(t) : t ?? "");
     const kept = t => (mark === "," ? swap(t) : t);
+    // The result columns by place, and a result's yi with its interval as shown.
+    const OUT = Object.fromEntries(meta.outputs.map((name, i) => [name, i]));
+    const interval = r => `${shown(r.shown[OUT.yi])} [${shown(r.shown[OUT["ci.lb"]])}, ` +
+                          `${shown(r.shown[OUT["ci.ub"]])}]`;
 
     let sheet = blank();
     let results = new Map();  // row id -> the core's answer for the row
@@ -248,8 +256,7 @@
       return fields;
     }
 
-    function studyName(row, index) {
-      const label = labelColumn();
+    function studyName(row, index, label = labelColumn()) {
       return (label && row.cells[label]) || `study ${index + 1}`;
     }
 
@@ -403,25 +410,23 @@
     const NAMES = {logor: "log OR"};
     function fill(tr, row) {
       const result = results.get(row.id) || {values: [], shown: []};
-      const at = name => meta.outputs.indexOf(name);
       const effects = tr.querySelector(".effects");
       effects.replaceChildren();
       for (const [e, v] of EFFECTS) {
-        if (result.shown[at(e)] == null) continue;
+        if (result.shown[OUT[e]] == null) continue;
         const span = document.createElement("span");
-        span.textContent = `${NAMES[e] || e} = ${shown(result.shown[at(e)])} (${shown(result.shown[at(v)])})`;
-        span.title = `${e} = ${shown(result.values[at(e)])}, ${v} = ${shown(result.values[at(v)])}`;
+        span.textContent = `${NAMES[e] || e} = ${shown(result.shown[OUT[e]])} (${shown(result.shown[OUT[v]])})`;
+        span.title = `${e} = ${shown(result.values[OUT[e]])}, ${v} = ${shown(result.values[OUT[v]])}`;
         effects.appendChild(span);
       }
       const yi = tr.querySelector(".yi");
       yi.replaceChildren();
-      if (result.shown[at("yi")] != null) {
-        yi.append(`${shown(result.shown[at("yi")])} [${shown(result.shown[at("ci.lb")])}, ` +
-                  `${shown(result.shown[at("ci.ub")])}]`);
-        yi.title = `yi = ${shown(result.values[at("yi")])}, vi = ${shown(result.values[at("vi")])}`;
+      if (result.shown[OUT.yi] != null) {
+        yi.append(interval(result));
+        yi.title = `yi = ${shown(result.values[OUT.yi])}, vi = ${shown(result.values[OUT.vi])}`;
         const route = document.createElement("div");
         route.className = "route";
-        route.textContent = `vi = ${shown(result.shown[at("vi")])}; from ${result.route}`;
+        route.textContent = `vi = ${shown(result.shown[OUT.vi])}; from ${result.route}`;
         yi.appendChild(route);
       }
       // Why the row has no results, beside the field at fault.
@@ -618,15 +623,13 @@
     };
     let drawn = {};  // what the plot shows now
     function plot() {
-      const at = name => meta.outputs.indexOf(name);
       const studies = [];
+      const label = labelColumn();
       sheet.rows.forEach((row, i) => {
         const r = results.get(row.id);
-        if (!r || r.values[at("yi")] == null || r.values[at("ci.lb")] == null) return;
-        studies.push({name: studyName(row, i), yi: r.values[at("yi")], vi: r.values[at("vi")],
-                      lb: r.values[at("ci.lb")], ub: r.values[at("ci.ub")],
-                      text: `${shown(r.shown[at("yi")])} [${shown(r.shown[at("ci.lb")])}, ` +
-                            `${shown(r.shown[at("ci.ub")])}]`});
+        if (!r || r.values[OUT.yi] == null || r.values[OUT["ci.lb"]] == null) return;
+        studies.push({name: studyName(row, i, label), yi: r.values[OUT.yi], vi: r.values[OUT.vi],
+                      lb: r.values[OUT["ci.lb"]], ub: r.values[OUT["ci.ub"]], text: interval(r)});
       });
       const area = $("plot");
       const summary = $("plot-summary");
@@ -650,22 +653,18 @@
       const x = v => LEFT + (Number(v) - lo) / (hi - lo) * WIDTH;
       const rows = studies.length + (pooled.error ? 0 : 2);
       const measureName = sheet.measure;
-      // A study's interval, estimate and text placed in its group (label, line, square, text).
-      const place = (g, s, i) => {
-        const y = TOP + i * ROW + ROW / 2;
+      // A study's interval and estimate placed on the scale, its text written, in its group
+      // (label, line, square, text).
+      const place = (g, s) => {
         const [, line, square, text] = g.children;
         line.setAttribute("x1", x(s.lb));
         line.setAttribute("x2", x(s.ub));
         square.setAttribute("x", x(s.yi) - 4);
-        text.textContent = s.text;
-        for (const [el, attributes] of [[line, {y1: y, y2: y}], [square, {y: y - 4}],
-                                        [g.children[0], {y: y + 4}], [text, {y: y + 4}]]) {
-          for (const [k, v] of Object.entries(attributes)) el.setAttribute(k, v);
-        }
+        if (text.textContent !== s.text) text.textContent = s.text;
       };
-      // The same studies on the same scale: only what changed is placed again, so that a
-      // keystroke in a long sheet does not lay out every label anew.
-      const key = [lo, hi, measureName, sheet.level, Boolean(pooled.error),
+      // The same studies: only what changed is placed again (all of them on a new scale), so
+      // that a keystroke in a long sheet does not make and lay out every label anew.
+      const key = [measureName, sheet.level, Boolean(pooled.error),
                    ...studies.map(s => s.name)].join("\u0001");
       let svg = area.querySelector("svg");
       if (!svg || drawn.key !== key) {
@@ -681,16 +680,18 @@
         svg.appendChild(svgElement("text", {x: 4, y: 16, "font-weight": "bold"}, "Study"));
         svg.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: 16, "font-weight": "bold"},
                                    `${measureName} [${sheet.level}% CI]`));
-        svg.appendChild(svgElement("line", {x1: x(0), x2: x(0), y1: TOP - 6, y2: TOP + rows * ROW,
-                                            stroke: "currentColor", "stroke-dasharray": "3 3"}));
-        drawn = {key, texts: [], groups: []};
+        drawn = {key, texts: [], groups: [], ticks: []};
+        drawn.zero = svgElement("line", {y1: TOP - 6, y2: TOP + rows * ROW, stroke: "currentColor",
+                                         "stroke-dasharray": "3 3"});
+        svg.appendChild(drawn.zero);
         studies.forEach((s, i) => {
+          const y = TOP + i * ROW + ROW / 2;
           const g = svgElement("g");
-          g.append(svgElement("text", {x: 4}, s.name.slice(0, 34)),
-                   svgElement("line", {stroke: "currentColor", "stroke-width": 1.5}),
-                   svgElement("rect", {width: 8, height: 8}),
-                   svgElement("text", {x: LEFT + WIDTH + 10}));
-          place(g, s, i);
+          g.append(svgElement("text", {x: 4, y: y + 4}, s.name.slice(0, 34)),
+                   svgElement("line", {y1: y, y2: y, stroke: "currentColor", "stroke-width": 1.5}),
+                   svgElement("rect", {y: y - 4, width: 8, height: 8}),
+                   svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4}));
+          place(g, s);
           svg.appendChild(g);
           drawn.groups.push(g);
           drawn.texts.push(s.yi + s.lb + s.ub);
@@ -698,9 +699,9 @@
         const axisY = TOP + rows * ROW + 4;
         svg.appendChild(svgElement("line", {x1: LEFT, x2: LEFT + WIDTH, y1: axisY, y2: axisY,
                                             stroke: "currentColor"}));
-        for (const v of [lo, hi]) {
-          svg.appendChild(svgElement("text", {x: x(v), y: axisY + 16, "text-anchor": "middle"},
-                                     shown(String(Number(v.toPrecision(4))))));
+        for (let i = 0; i < 2; ++i) {
+          drawn.ticks.push(svgElement("text", {y: axisY + 16, "text-anchor": "middle"}));
+          svg.appendChild(drawn.ticks[i]);
         }
         if (!pooled.error) {
           const y = TOP + (studies.length + 1) * ROW + ROW / 2;
@@ -714,10 +715,20 @@
         }
         area.replaceChildren(svg);
       } else {
+        const rescaled = drawn.lo !== lo || drawn.hi !== hi;
         studies.forEach((s, i) => {
-          if (drawn.texts[i] === s.yi + s.lb + s.ub) return;
-          place(drawn.groups[i], s, i);
+          if (!rescaled && drawn.texts[i] === s.yi + s.lb + s.ub) return;
+          place(drawn.groups[i], s);
           drawn.texts[i] = s.yi + s.lb + s.ub;
+        });
+      }
+      if (drawn.lo !== lo || drawn.hi !== hi) {
+        [drawn.lo, drawn.hi] = [lo, hi];
+        drawn.zero.setAttribute("x1", x(0));
+        drawn.zero.setAttribute("x2", x(0));
+        [lo, hi].forEach((v, i) => {
+          drawn.ticks[i].setAttribute("x", x(v));
+          drawn.ticks[i].textContent = shown(String(Number(v.toPrecision(4))));
         });
       }
       const desc = svg.querySelector("desc");
