@@ -51,24 +51,27 @@ const {page, context} = await load(file);
 page.on("dialog", d => d.accept());
 await page.click("#view-studies");
 await page.waitForSelector("#sheet[data-ready=true]", {timeout: 30000});
-const opening = [], whole = [];
+// Opening: until the first studies and the plot are painted; the rest of the rows are made as
+// the sheet is scrolled to them, which the 1,000-study sheet below is, to its end.
+const opening = [];
 for (let i = 0; i < 3; ++i) {
-  const [first, all] = await page.evaluate(async text => {
+  opening.push(await page.evaluate(async text => {
     const start = performance.now();
     window.quorvaneSheet.open("studies.csv", text);
     await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));  // painted
-    const first = performance.now() - start;
-    const sheet = document.getElementById("sheet");
-    while (sheet.dataset.shown !== "10000") await new Promise(r => setTimeout(r, 5));
-    return [first, performance.now() - start];
-  }, studies(10000));
-  opening.push(first);
-  whole.push(all);
+    if (window.quorvaneSheet.count() !== 10000) throw new Error("not opened");
+    return performance.now() - start;
+  }, studies(10000)));
 }
-await page.evaluate(async text => {
+const scrolling = await page.evaluate(async text => {
   window.quorvaneSheet.open("studies.csv", text);
+  const start = performance.now();
   const sheet = document.getElementById("sheet");
-  while (sheet.dataset.shown !== "1000") await new Promise(r => setTimeout(r, 5));
+  while (sheet.dataset.shown !== "1000") {
+    document.getElementById("rows").nextElementSibling.scrollIntoView();
+    await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));
+  }
+  return performance.now() - start;
 }, studies(1000));
 // A keystroke as typing goes: the last digit of a study's mean changed (the plot's axis stays);
 // and one that moves the study beyond the axis, so that every study is placed again.
@@ -113,5 +116,6 @@ console.log(`keystroke to results and plot painted, 1,000 studies: median ` +
             `${median(keys).toFixed(1)} ms of ${rounds} (a frame: 16.7 ms); one that widens the ` +
             `plot's axis: ${median(widening).toFixed(1)} ms; nothing done, to the next frame painted: ` +
             `${median(floor).toFixed(1)} ms`);
-console.log(`open a file of 10,000 studies: first studies painted after ${median(opening).toFixed(0)} ms, ` +
-            `all 10,000 rows shown after ${median(whole).toFixed(0)} ms (medians of 3)`);
+console.log(`open a file of 10,000 studies: its first studies and its plot painted after ` +
+            `${median(opening).toFixed(0)} ms (median of 3); a sheet of 1,000 scrolled through ` +
+            `to its end in ${scrolling.toFixed(0)} ms`);

@@ -115,7 +115,8 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text
   }
   if (columns.empty()) return Answer({{"error", "the table has no columns"}}).c_str();
   in.back() = '\n';
-  for (const Json& row : request.value("rows", Json::array())) {
+  const auto given = request.find("rows");  // walked in place: a copy of 10,000 rows costs
+  for (const Json& row : given != request.end() ? *given : Json::array()) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const std::string field =
           i < row.size() && row[i].is_string() ? row[i].get<std::string>() : "";

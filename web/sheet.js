@@ -460,25 +460,32 @@
       if (tr) fill(tr, row);
     }
 
-    // A long sheet is shown a part at a time: the first studies at once, the rest as the
-    // browser has time, in order.
-    let rendering = 0;
-    function renderRest() {
-      clearTimeout(rendering);
+    // A long sheet's rows are made a part at a time, in order, as they are scrolled to: the
+    // first 200 at once, the next when the end of those made comes near the screen. The rows
+    // made are always the first ones, so that a row's place among them is its study's place.
+    const more = document.createElement("div");
+    more.style.height = "1px";
+    more.setAttribute("aria-hidden", "true");
+    tbody.after(more);
+    const nearEnd = new IntersectionObserver(entries => {
+      if (entries.some(e => e.isIntersecting)) makeRows();
+    }, {rootMargin: "1500px"});
+    function makeRows(count = 200) {
       const from = tbody.children.length;
-      const end = Math.min(sheet.rows.length, from + 200);
+      const end = Math.min(sheet.rows.length, from + count);
       const part = document.createDocumentFragment();
       for (let i = from; i < end; ++i) part.appendChild(rowElement(sheet.rows[i], i));
       tbody.appendChild(part);
-      if (end < sheet.rows.length) rendering = setTimeout(renderRest, 0);
-      else sheetView.dataset.shown = String(sheet.rows.length);
+      sheetView.dataset.shown = String(end);
+      // Observed afresh: still near the screen after these, it asks for more.
+      nearEnd.unobserve(more);
+      if (end < sheet.rows.length) nearEnd.observe(more);
     }
 
     function render() {
       $("measure").value = sheet.measure;
       tbody.replaceChildren();
-      delete sheetView.dataset.shown;
-      renderRest();
+      makeRows();
       $("undo").disabled = !undo.length;
       rLines();
       plot();
@@ -494,7 +501,7 @@
     function add(focus = true) {
       const row = newRow(sheet.rows.at(-1)?.kind);
       sheet.rows.push(row);
-      renderRest();
+      makeRows(sheet.rows.length);  // down to the new study, however many are not made yet
       plot();
       keep();
       if (focus) tbody.lastChild.querySelector("input").focus();
@@ -514,6 +521,7 @@
       const index = sheet.rows.indexOf(row);
       const to = index + by;
       if (to < 0 || to >= sheet.rows.length) return;
+      if (to >= tbody.children.length) makeRows();
       sheet.rows.splice(index, 1);
       sheet.rows.splice(to, 0, row);
       const tr = tbody.children[index];
@@ -590,6 +598,10 @@
       const vertical = {Enter: e.shiftKey ? -1 : 1, ArrowDown: 1, ArrowUp: -1}[e.key];
       if (vertical && !(from.tagName === "SELECT" && e.key !== "Enter")) {
         let next = vertical > 0 ? tr.nextElementSibling : tr.previousElementSibling;
+        if (!next && vertical > 0 && tbody.children.length < sheet.rows.length) {
+          makeRows();
+          next = tr.nextElementSibling;
+        }
         // Enter below the last study starts the next one, as a spreadsheet's next line.
         if (!next && e.key === "Enter" && vertical > 0) {
           add(false);

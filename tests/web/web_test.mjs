@@ -421,6 +421,27 @@ function sheetFlows() {
       expect(await page.$eval("#rows .study:nth-child(2) input[data-column=ri]",
                               e => e.getAttribute("aria-label")), "r, B");
     }},
+    {name: "sheet: a long file's rows are made as they are reached, every study saved",
+     stores: true, async run(page) {
+      const path = join(scratch, "long.csv");
+      writeFileSync(path, "study,ri,ni\n" + Array.from({length: 450}, (_, i) => `S${i + 1},0.3,${50 + i}`)
+                    .join("\n") + "\n");
+      await studies(page);
+      const save = await saving(page);
+      await openFile(page, path);
+      expect(await page.$$eval("#rows .study", all => all.length), 200);
+      // Enter below the last row made goes on into the next study, made for it.
+      await page.focus("#rows .study:nth-child(200) input[data-column=ni]");
+      await page.keyboard.press("Enter");
+      expect(await page.evaluate(() => document.activeElement.getAttribute("aria-label")),
+             "N, total, S201");
+      await page.waitForFunction(() => {
+        document.getElementById("rows").nextElementSibling.scrollIntoView();
+        return document.getElementById("sheet").dataset.shown === "450";
+      }, {polling: 50});
+      expect(await page.$eval("#rows .study:last-child input.label", e => e.value), "S450");
+      expect((await save("#save", "long.csv")).trim().split("\n").length, 451);
+    }},
     {name: "sheet: a 360-pixel phone shows each study as a card", viewport: [360, 640],
      stores: true, async run(page) {
       await studies(page);
