@@ -13,12 +13,20 @@
   // The view switch. The sheet's core is compiled on the first visit to the sheet, or once the
   // calculator has settled: the calculator's start never waits for it.
   let ready = null;
-  // Its WebAssembly is inlined gzip-compressed, and unpacked by the browser's own gzip.
-  const wasm = async () => new Uint8Array(await new Response(
-      new Blob([QUORVANE_BYTES($("sheet-wasm").textContent)]).stream()
-          .pipeThrough(new DecompressionStream("gzip"))).arrayBuffer());
-  const start = () => ready ??= wasm().then(bytes => QuorvaneSheet({wasmBinary: bytes}))
-                                      .then(setUp);
+  // Its script is run from its template when first wanted (a copy of a script element runs,
+  // allowed by its hash like every script of the page), and its WebAssembly, inlined
+  // gzip-compressed, unpacked by the browser's own gzip.
+  async function load() {
+    const parts = $("sheet-core").content;
+    const script = document.createElement("script");
+    script.textContent = parts.querySelector("script:not([type])").textContent;
+    document.body.appendChild(script);
+    const gzipped = QUORVANE_BYTES(parts.getElementById("sheet-wasm").textContent);
+    const bytes = await new Response(new Blob([gzipped]).stream()
+                                         .pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
+    return QuorvaneSheet({wasmBinary: new Uint8Array(bytes)});
+  }
+  const start = () => ready ??= load().then(setUp);
   function show(view) {
     const studies = view === "studies";
     sheetView.hidden = !studies;
