@@ -37,7 +37,4 @@ class AuditPage {
   std::unique_ptr<sha256_ctx> sha_;
 };
 
-// Text as HTML shows it: &, <, > and quotes escaped.
-std::string Html(std::string_view text);
-
 }  // namespace quorvane::cli

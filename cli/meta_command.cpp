@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audit.h"
+#include "audit_html.h"
 #include "command.h"
 #include "measures.h"
 #include "meta_table.h"
@@ -141,16 +142,7 @@ int Meta(const Args& args) {
   int status = RunMeta(in, options, audit.get(), rows);
   if (in != stdin) std::fclose(in);
   if (audit && status != 2) {
-    char level[32];
-    std::snprintf(level, sizeof level, "%g", options.level);
-    std::string described =
-        std::string("measure ") + meta::NameOf(options.measure) + ", level " + level + " %";
-    if (options.bounds) described += ", bounds";
-    if (options.sep) {
-      described +=
-          ", separator " + (options.sep == '\t' ? std::string("tab") : std::string(1, options.sep));
-    }
-    if (options.dec) described += std::string(", decimal mark ") + options.dec;
+    const std::string described = Described(options);
     if (!audit->Finish(CommandLine(args), described,
                        file == "-" ? "standard input" : std::string(file), rows)) {
       std::fprintf(stderr, "quorvane-calc: cannot write %s: %s\n", audit_path.c_str(),

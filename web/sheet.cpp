@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audit_html.h"
 #include "doubles.h"
 #include "measures.h"
 #include "meta_table.h"
@@ -57,6 +58,44 @@ std::string& Answer(const Json& json) {
   return answer;
 }
 
+// A sheet's request as meta's options and its table as meta reads it: {"measure", "level",
+// "sep", "dec", "columns": [names], "rows": [[texts]]}, numbers in the columns meta reads with a
+// full stop, whatever "dec" the table is written with. Why not, or empty.
+std::string TableOf(const Json& request, cli::MetaOptions& options, std::string& in) {
+  if (request.is_discarded()) return "the request is not JSON";
+  const auto measure = meta::MeasureNamed(request.value("measure", "SMD"));
+  if (!measure) return "no such measure";
+  options.measure = *measure;
+  options.level = request.value("level", 95.0);
+  if (!(options.level > 0 && options.level < 100)) {
+    return "the level is a percentage above 0 and below 100";
+  }
+  const std::string sep = request.value("sep", ",");
+  const std::string dec = request.value("dec", ".");
+  options.sep = sep.size() == 1 ? sep[0] : ',';
+  options.dec = dec.size() == 1 ? dec[0] : '.';
+  const std::vector<std::string> columns = request.value("columns", std::vector<std::string>{});
+  if (columns.empty()) return "the table has no columns";
+  std::vector<bool> numeric;
+  for (const std::string& name : columns) {
+    numeric.push_back(IsField(name));
+    cli::WriteField(name, options.sep, in);
+    in += options.sep;
+  }
+  in.back() = '\n';
+  const auto given = request.find("rows");  // walked in place: a copy of 10,000 rows costs
+  for (const Json& row : given != request.end() ? *given : Json::array()) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::string field =
+          i < row.size() && row[i].is_string() ? row[i].get<std::string>() : "";
+      cli::WriteField(numeric[i] && options.dec == ',' ? Swapped(field) : field, options.sep, in);
+      in += options.sep;
+    }
+    in.back() = '\n';
+  }
+  return "";
+}
+
 }  // namespace
 
 extern "C" {
@@ -92,38 +131,10 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_routes() {
 // "check", "error"}], "file": the table as meta writes it, "error": why none}.
 EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text) {
   const Json request = Json::parse(request_text, nullptr, false);
-  if (request.is_discarded()) return Answer({{"error", "the request is not JSON"}}).c_str();
   cli::MetaOptions options;
-  const auto measure = meta::MeasureNamed(request.value("measure", "SMD"));
-  if (!measure) return Answer({{"error", "no such measure"}}).c_str();
-  options.measure = *measure;
-  options.level = request.value("level", 95.0);
-  if (!(options.level > 0 && options.level < 100)) {
-    return Answer({{"error", "the level is a percentage above 0 and below 100"}}).c_str();
-  }
-  const std::string sep = request.value("sep", ",");
-  const std::string dec = request.value("dec", ".");
-  options.sep = sep.size() == 1 ? sep[0] : ',';
-  options.dec = dec.size() == 1 ? dec[0] : '.';
-  const std::vector<std::string> columns = request.value("columns", std::vector<std::string>{});
-  std::vector<bool> numeric;
   std::string in;
-  for (const std::string& name : columns) {
-    numeric.push_back(IsField(name));
-    cli::WriteField(name, options.sep, in);
-    in += options.sep;
-  }
-  if (columns.empty()) return Answer({{"error", "the table has no columns"}}).c_str();
-  in.back() = '\n';
-  const auto given = request.find("rows");  // walked in place: a copy of 10,000 rows costs
-  for (const Json& row : given != request.end() ? *given : Json::array()) {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const std::string field =
-          i < row.size() && row[i].is_string() ? row[i].get<std::string>() : "";
-      cli::WriteField(numeric[i] && options.dec == ',' ? Swapped(field) : field, options.sep, in);
-      in += options.sep;
-    }
-    in.back() = '\n';
+  if (const std::string error = TableOf(request, options, in); !error.empty()) {
+    return Answer({{"error", error}}).c_str();
   }
   cli::MetaTable table(options);
   std::string out;
@@ -243,6 +254,34 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_pool(const char* request_text) {
                  {"i2", both(pooled->i2)},
                  {"q", both(pooled->q)},
                  {"q_p", both(pooled->q_p)}})
+      .c_str();
+}
+
+// The audit page of the sheet's studies, as quorvane-calc meta --audit writes it: the request as
+// for quorvane_sheet_compute with "name", the saved file's name, and "sha256", its SHA-256 as the
+// page worked it out. The answer: {"page": the HTML} or {"error"}.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_audit(const char* request_text) {
+  const Json request = Json::parse(request_text, nullptr, false);
+  cli::MetaOptions options;
+  std::string in;
+  if (const std::string error = TableOf(request, options, in); !error.empty()) {
+    return Answer({{"error", error}}).c_str();
+  }
+  std::string sections;
+  std::size_t studies = 0;
+  cli::MetaTable table(options, [&](const cli::StudyRecord& study) {
+    sections += cli::AuditSection(study);
+    ++studies;
+  });
+  std::string out;
+  if (!table.Feed(in, out) || !table.Finish(out)) return Answer({{"error", table.Error()}}).c_str();
+  const cli::AuditFacts facts{std::string("quorvane.html ") + QUORVANE_VERSION,
+                              "the study sheet of quorvane.html, saved as below",
+                              cli::Described(options),
+                              request.value("name", "studies.csv"),
+                              request.value("sha256", ""),
+                              studies};
+  return Answer({{"page", cli::AuditHead(facts) + sections + std::string(cli::kAuditTail)}})
       .c_str();
 }
 

@@ -82,6 +82,7 @@
     const computeText = call("quorvane_sheet_compute", "string");
     const readText = call("quorvane_sheet_read", "string", "string", "string");
     const poolText = call("quorvane_sheet_pool", "string");
+    const auditText = call("quorvane_sheet_audit", "string");
     const meta = JSON.parse(routesOf());
     const FIELDS = new Set(meta.fields);
     const RESULTS = new Set([...meta.outputs, ...meta.texts, "yi.lo", "yi.hi"]);
@@ -205,6 +206,23 @@
       } catch {
         say("This browser did not allow copying; save the file instead.", true);
       }
+    });
+
+    // How every effect size was made, as quorvane-calc meta --audit writes it, for the file
+    // that Save CSV writes (named with its SHA-256, so that the two can be told to belong).
+    $("audit").addEventListener("click", async () => {
+      const text = fileText(sheet.sep, sheet.dec);
+      if (text === null) return;
+      let sha256 = "not worked out: this browser offers no SHA-256 to this page";
+      if (crypto.subtle) {
+        const digest = await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text));
+        sha256 = [...new Uint8Array(digest)].map(b => b.toString(16).padStart(2, "0")).join("");
+      }
+      const answer = JSON.parse(auditText(JSON.stringify({...request(sheet.rows), name: sheet.name,
+                                                          sha256})));
+      if (answer.error) return say(answer.error, true);
+      download(sheet.name.replace(/\.csv$/i, "") + "-audit.html", "text/html", answer.page);
+      say(`The audit page of ${sheet.name} is saved (your browser's downloads).`);
     });
 
     function rLines() {

@@ -2,6 +2,7 @@
 // fresh page, each with the viewport, colour scheme and language it names.
 // Usage: node web_test.mjs PATH/TO/quorvane.html PATH/TO/native/quorvane-calc tests/meta
 import {spawnSync} from "node:child_process";
+import {createHash} from "node:crypto";
 import {mkdtempSync, readFileSync, readdirSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
@@ -322,6 +323,23 @@ function sheetFlows() {
           near(Number(got[key]), Number(want[column]), 1e-6, `${name} ${key}`);
         }
       }
+    }},
+    {name: "sheet: the audit page has meta --audit's sections and the saved file's SHA-256",
+     stores: true, async run(page) {
+      await studies(page);
+      const save = await saving(page);
+      await openFile(page, join(fixtures, "audit_example.csv"));
+      const saved = await save("#save", "audit_example.csv");
+      const audit = await save("#audit", "audit_example-audit.html");
+      const path = join(scratch, "audit_example.csv");
+      writeFileSync(path, saved);
+      const native = join(scratch, "native-audit.html");
+      spawnSync(nativeCalc, ["meta", "--audit", native, path]);
+      const sections = html => html.slice(html.indexOf("<section"), html.lastIndexOf("</section>"));
+      const ours = sections(audit);
+      expect(ours.split("<section").length - 1, saved.trim().split("\n").length - 1);  // each study
+      expect(ours === sections(readFileSync(native, "utf8")), true);
+      expect(audit.includes(createHash("sha256").update(saved).digest("hex")), true);
     }},
     {name: "sheet: kept on reload; leaving unsaved asks first; undo brings a deleted study back",
      stores: true, async run(page) {

@@ -1,0 +1,120 @@
+#include "audit_html.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "doubles.h"
+
+namespace quorvane::cli {
+
+namespace {
+
+constexpr const char* kStyle =
+    "body{font:11pt/1.4 'Liberation Serif','Times New Roman',serif;max-width:48em;margin:2em "
+    "auto;padding:0 1em;color:#000;background:#fff}"
+    "h1{font-size:1.5em}h2{font-size:1.15em;margin:0 0 .3em}h3{font-size:1em;margin:.6em 0 .2em}"
+    "dl{display:grid;grid-template-columns:max-content 1fr;gap:.2em 1em}dt{font-weight:bold}"
+    "dd{margin:0;overflow-wrap:anywhere}section{border-top:1px solid #777;padding:.8em 0;"
+    "break-inside:avoid}ul,ol{margin:.2em 0;padding-left:1.4em}code{font-family:'Liberation "
+    "Mono',monospace;font-size:.92em}.check{color:#8a1c00}.error{color:#8a1c00;font-weight:bold}"
+    "@media print{body{margin:0;max-width:none}a{color:#000}}";
+
+// "a; b; c" as list items.
+std::string Items(std::string_view joined, const char* css = nullptr) {
+  std::string items;
+  while (!joined.empty()) {
+    const std::size_t end = std::min(joined.find("; "), joined.size());
+    items += std::string("<li") + (css ? std::string(" class=\"") + css + "\"" : "") + ">" +
+             Html(joined.substr(0, end)) + "</li>";
+    joined.remove_prefix(std::min(end + 2, joined.size()));
+  }
+  return items;
+}
+
+}  // namespace
+
+std::string Html(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string AuditSection(const StudyRecord& s) {
+  const meta::Result& r = s.result;
+  std::string html = "<section id=\"study-" + std::to_string(s.row) + "\"><h2>" +
+                     std::to_string(s.row) + ". " + Html(s.label) + "</h2>";
+  if (!s.reported.empty()) html += "<p>Reported: <code>" + Html(s.reported) + "</code></p>";
+  if (!r.trail.empty()) {
+    html += "<h3>How it was made</h3><ol>";
+    for (const std::string& line : r.trail) html += "<li>" + Html(line) + "</li>";
+    html += "</ol>";
+  } else if (!r.route.empty()) {
+    html += "<p>Read by: " + Html(r.Route()) + "</p>";
+  }
+  const auto yi = r.values[static_cast<std::size_t>(meta::Output::yi)];
+  const auto vi = r.values[static_cast<std::size_t>(meta::Output::vi)];
+  if (r.error.empty() && yi && vi) {
+    html += "<p>Result: yi = " + meta::Shortest(*yi) + ", vi = " + meta::Shortest(*vi);
+    if (r.yi_lo && r.yi_hi) {
+      html += "; over the rounding of its inputs yi lies in [" + meta::Shortest(*r.yi_lo) + ", " +
+              meta::Shortest(*r.yi_hi) + "]";
+    }
+    html += "</p>";
+  } else {
+    html += "<p class=\"error\">No result: " + Html(r.error) + "</p>";
+  }
+  html += "<h3>Assumptions</h3><ul>";
+  html += r.note.empty() ? "<li>none beyond the formulas</li>" : Items(r.note);
+  html += "</ul><h3>Checks</h3><ul>";
+  html += r.check.empty() ? "<li>none failed</li>" : Items(r.check, "check");
+  html += "</ul></section>\n";
+  return html;
+}
+
+std::string AuditHead(const AuditFacts& facts) {
+  return std::string("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">") +
+         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+         "style-src 'unsafe-inline'\"><title>How each effect size was made: " +
+         Html(facts.input) + "</title><style>" + kStyle + "</style></head><body>\n" +
+         "<h1>How each effect size was made</h1><dl><dt>Tool</dt><dd>" + Html(facts.tool) +
+         "</dd><dt>Command</dt><dd><code>" + Html(facts.command) +
+         "</code></dd><dt>Options</dt><dd>" + Html(facts.options) + "</dd><dt>Input</dt><dd>" +
+         Html(facts.input) + "</dd><dt>SHA-256</dt><dd><code>" + facts.sha256 +
+         "</code></dd><dt>Studies</dt><dd>" + std::to_string(facts.studies) + "</dd></dl>\n";
+}
+
+std::string Described(const MetaOptions& options) {
+  char level[32];
+  std::snprintf(level, sizeof level, "%g", options.level);
+  std::string described =
+      std::string("measure ") + meta::NameOf(options.measure) + ", level " + level + " %";
+  if (options.bounds) described += ", bounds";
+  if (options.sep) {
+    described +=
+        ", separator " + (options.sep == '\t' ? std::string("tab") : std::string(1, options.sep));
+  }
+  if (options.dec) described += std::string(", decimal mark ") + options.dec;
+  return described;
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,31 @@
+// The audit page's HTML: how each effect size was made, one section per study after the facts
+// of the run (tool, command, options, input and its SHA-256). Text only, no files: the command
+// line writes it to a file (audit.h), the page's study sheet offers it for saving.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "meta_table.h"
+
+namespace quorvane::cli {
+
+struct AuditFacts {
+  std::string tool, command, options, input, sha256;
+  std::size_t studies;
+};
+
+// The page up to its first study.
+std::string AuditHead(const AuditFacts& facts);
+// One study's section.
+std::string AuditSection(const StudyRecord& study);
+inline constexpr std::string_view kAuditTail = "</body></html>\n";
+
+// The options a run was made with, in words: "measure SMD, level 95 %".
+std::string Described(const MetaOptions& options);
+
+// Text as HTML shows it: &, <, > and quotes escaped.
+std::string Html(std::string_view text);
+
+}  // namespace quorvane::cli
