@@ -359,7 +359,7 @@ function sheetFlows() {
       expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)),
              ["Smith 2004", "Jones 2010"]);
       expect(await yiVi(page, 1), first);
-      await page.$eval("#rows .study:first-child button[title=Delete]", b => b.click());
+      await page.click("#rows .study:first-child button[title=Delete]");
       expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)), ["Jones 2010"]);
       await page.click("#undo");
       expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)),
