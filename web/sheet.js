@@ -419,7 +419,7 @@
       cell(tr, "effects");
       cell(tr, "yi");
       const actions = cell(tr, "actions");
-      for (const [text, name, act] of [["⧉", "Duplicate", duplicate], ["↑", "Move up", up],
+      for (const [text, name, act] of [["+", "Duplicate", duplicate], ["↑", "Move up", up],
                                        ["↓", "Move down", down], ["✕", "Delete", remove]]) {
         const b = named(document.createElement("button"), "action-" + name, name, row, index);
         b.type = "button";

@@ -16,5 +16,9 @@ await page.click("#view-studies");
 await page.waitForSelector("#sheet[data-ready=true]");
 await (await page.$("#file")).uploadFile(studies);
 await page.waitForFunction(() => document.getElementById("message").textContent.startsWith("Opened"));
+// The whole sheet on screen at once: rows off the screen are not drawn (content-visibility).
+const whole = await page.evaluate(() => document.documentElement.scrollHeight);
+await page.setViewport({width: Number(width), height: whole});
+await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
 await page.screenshot({path: out, fullPage: true});
 await browser.close();
