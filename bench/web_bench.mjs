@@ -19,12 +19,13 @@ const browser = await launch();
 // The baseline: the same page, script, layout, faces and styles, with the core and its
 // WebAssembly replaced by a stand-in that computes nothing.
 const standIn = `<script>function QUORVANE_WASM() { return null; }
+function QUORVANE_BYTES() { return null; }
 async function QuorvaneCore() {
   return {cwrap: () => () => '{"outputs":[],"error":null}'};
 }</script>`;
 const bare = html.replace(
-    /<script>[\s\S]*?<\/script>\s*<script>\s*function QUORVANE_WASM[\s\S]*?<\/script>/,
-    () => standIn);
+    /<script>[\s\S]*?<\/script>\s*<script>\s*\/\/ The cores' WebAssembly[\s\S]*?<\/script>/,
+    () => standIn).replace(/script-src [^;]*;/, "script-src 'unsafe-inline' 'wasm-unsafe-eval';");
 if (bare === html) throw new Error("the page's core scripts were not found");
 const bareFile = join(mkdtempSync(join(tmpdir(), "quorvane-")), "without-webassembly.html");
 writeFileSync(bareFile, bare);

@@ -4,8 +4,15 @@
 "use strict";
 
 (async () => {
-  // The WebAssembly compiles off the main thread meanwhile.
-  const coreLoading = QuorvaneCore({wasmBinary: QUORVANE_WASM()});
+  // The core (64 KB) is compiled at once, on the main thread: the window then works before the
+  // browser reads on through the rest of the page (the study sheet's parts), rather than after.
+  const coreLoading = QuorvaneCore({
+    instantiateWasm(imports, receive) {
+      const instance = new WebAssembly.Instance(new WebAssembly.Module(QUORVANE_WASM()), imports);
+      receive(instance);
+      return instance.exports;
+    },
+  });
 
   // The decimal separator of the browser's language, as the desktop window takes the locale's.
   // Asked of Intl when first needed: its first use costs a browser tens of milliseconds, which
