@@ -52,8 +52,19 @@ std::string Html(std::string_view text) {
       case '\'':
         out += "&#39;";
         break;
-      default:
-        out += c;
+      default: {
+        // A control character (as PDFs paste them) has no place in HTML text: shown as its
+        // picture, U+2400 on ("\x01" as ␁), DEL as ␡.
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) {
+          const unsigned picture = byte == 0x7F ? 0x2421 : 0x2400 + byte;
+          out += static_cast<char>(0xE0 | (picture >> 12));
+          out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+          out += static_cast<char>(0x80 | (picture & 0x3F));
+        } else {
+          out += c;
+        }
+      }
     }
   }
   return out;

@@ -49,6 +49,14 @@ int RunMeta(std::FILE* in, const MetaOptions& options, AuditPage* audit, std::si
     std::fprintf(stderr, "quorvane-calc: the input's columns %s now hold this run's results\n",
                  names.c_str());
   }
+  if (!table.Renamed().empty()) {
+    std::string names;
+    for (const std::string& name : table.Renamed()) names += (names.empty() ? "" : ", ") + name;
+    std::fprintf(stderr,
+                 "quorvane-calc: the input's own columns of results' names are kept; this run "
+                 "writes %s\n",
+                 names.c_str());
+  }
   return table.AnyRowFailed() ? 1 : 0;
 }
 
@@ -164,9 +172,10 @@ const Command* MetaCommand() {
       "meta reads a table of studies (UTF-8, a header row, one study a row; separated by commas,\n"
       "semicolons or tabs, as the header line shows, or --sep) and writes it back with the\n"
       "columns d vd g vg r vr z vz logor vlogor yi vi sei ci.lb ci.ub route note check error, in\n"
-      "full double precision: appended, or in place of input columns of the same names (yi and vi "
-      "of\n"
-      "an earlier run are replaced, as escalc replaces them, and standard error says so). Which\n"
+      "full double precision, appended. An earlier run's results are replaced in place (yi and\n"
+      "vi always, as escalc replaces them; the others when the input holds all of them); a\n"
+      "column of your own that shares a result's name (a note, say) is kept, and the result is\n"
+      "written beside it as note.1; standard error says which. Which\n"
       "columns a row fills decides how it is read (metafor escalc's names; other columns pass\n"
       "through unchanged). Where two are filled, the one that gives --measure directly is taken\n"
       "(for SMD di, then ti, then the first listed, as escalc; for OR and PHI the table):\n" +

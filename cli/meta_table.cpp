@@ -98,15 +98,61 @@ void MetaTable::Header(std::string& out) {
       reported_column_ = static_cast<std::ptrdiff_t>(i);
       any_input = true;
     }
-    // A column named as a result (yi and vi of an earlier run, say) is replaced, as escalc
-    // replaces it: a second yi beside the first would be pooled in its place. Named exactly: R
-    // reads " yi" as another name.
-    for (std::size_t slot = 0; slot < slot_names_.size(); ++slot) {
-      if (fields_[i] != slot_names_[slot] || slot_at_[slot] >= 0) continue;
-      slot_at_[slot] = static_cast<std::ptrdiff_t>(i);
-      slot_of_column_[i] = static_cast<std::ptrdiff_t>(slot);
-      replaced_.push_back(slot_names_[slot]);
+  }
+  // An earlier run's results are replaced: yi and vi always, as escalc replaces them (a second
+  // yi beside the first would be pooled in its place), the other result columns when the input
+  // holds every one of them, as meta writes them (beside a user's column of the same name as
+  // note.1, say: the last column of the name). A column of the user's that merely shares a
+  // result's name (a coder's own "note") is kept, and the result written beside it under a name
+  // of its own. Named exactly: R reads " yi" as another name.
+  const auto has = [&](std::string_view name) {
+    return std::any_of(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(field_count_),
+                       [&](const std::string& f) { return f == name; });
+  };
+  const auto earlier = [&](std::string_view name) {
+    std::ptrdiff_t last = -1;
+    for (std::size_t i = 0; i < field_count_; ++i) {
+      const std::string_view f = fields_[i];
+      const bool renamed = f.size() > name.size() + 1 && f.starts_with(name) &&
+                           f[name.size()] == '.' &&
+                           f.find_first_not_of("0123456789", name.size() + 1) == f.npos;
+      if (f == name || renamed) last = static_cast<std::ptrdiff_t>(i);
     }
+    return last;
+  };
+  std::vector<std::ptrdiff_t> at(slot_names_.size(), -1);
+  bool earlier_run = true;
+  for (std::size_t slot = 0; slot < slot_names_.size(); ++slot) {
+    at[slot] = earlier(slot_names_[slot]);
+    const bool bounds =
+        slot >= meta::kOutputCount && slot < slot_names_.size() - meta::kTextOutputNames.size();
+    earlier_run = earlier_run && (at[slot] >= 0 || bounds);
+  }
+  for (std::size_t slot = 0; slot < slot_names_.size(); ++slot) {
+    const std::string& name = slot_names_[slot];
+    std::ptrdiff_t i = earlier_run ? at[slot] : -1;
+    if (!earlier_run && (name == "yi" || name == "vi")) {
+      for (std::size_t j = 0; j < field_count_ && i < 0; ++j) {
+        if (fields_[j] == name) i = static_cast<std::ptrdiff_t>(j);
+      }
+    }
+    if (i < 0 || slot_of_column_[static_cast<std::size_t>(i)] >= 0) continue;
+    slot_at_[slot] = i;
+    slot_of_column_[static_cast<std::size_t>(i)] = static_cast<std::ptrdiff_t>(slot);
+    replaced_.push_back(fields_[static_cast<std::size_t>(i)]);
+  }
+  // The results that would share a name with a kept column: name.1 (or .2, ...), as R's
+  // make.unique names a repeated column.
+  for (std::size_t slot = 0; slot < slot_names_.size(); ++slot) {
+    if (slot_at_[slot] >= 0 || !has(slot_names_[slot])) continue;
+    std::string name;
+    for (int n = 1; name.empty() || has(name) ||
+                    std::find(slot_names_.begin(), slot_names_.end(), name) != slot_names_.end();
+         ++n) {
+      name = slot_names_[slot] + "." + std::to_string(n);
+    }
+    renamed_.push_back(slot_names_[slot] + " as " + name);
+    slot_names_[slot] = name;
   }
   // The study's label: the first column that is neither read nor written here.
   for (std::size_t i = 0; i < field_count_ && label_column_ < 0; ++i) {
@@ -125,10 +171,12 @@ void MetaTable::Header(std::string& out) {
     Put(fields_[i], out);
     out += delimiter_;
   }
+  written_slots_ = slot_of_column_;
   for (std::size_t slot = 0; slot < slot_names_.size(); ++slot) {
     if (slot_at_[slot] >= 0) continue;
-    out += slot_names_[slot];
+    Put(slot_names_[slot], out);
     out += delimiter_;
+    written_slots_.push_back(static_cast<std::ptrdiff_t>(slot));
   }
   out.back() = '\n';
 }

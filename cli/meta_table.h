@@ -56,8 +56,14 @@ class MetaTable {
   // Whether a row failed: a value present but invalid, or a row that cannot be computed for a
   // reason other than missing values.
   bool AnyRowFailed() const { return failed_; }
-  // The input columns whose names are output names, replaced in place by the results.
+  // The input columns of an earlier run's results, replaced in place by this run's.
   const std::vector<std::string>& Replaced() const { return replaced_; }
+  // The results written under another name, as the user's own columns hold theirs: "note as
+  // note.1".
+  const std::vector<std::string>& Renamed() const { return renamed_; }
+  // Per column written, the result it holds (its place among the numbers, yi.lo and yi.hi with
+  // bounds, then route, note, check, error), or -1 for an input column; once the header is read.
+  const std::vector<std::ptrdiff_t>& WrittenSlots() const { return written_slots_; }
 
  private:
   bool Row(std::span<std::string> fields);
@@ -84,6 +90,8 @@ class MetaTable {
   std::vector<std::ptrdiff_t> slot_at_;         // the input column an output replaces, or -1
   std::vector<std::ptrdiff_t> slot_of_column_;  // per input column: the output it holds, or -1
   std::vector<std::string> replaced_;
+  std::vector<std::string> renamed_;
+  std::vector<std::ptrdiff_t> written_slots_;
   std::string* out_ = nullptr;
   std::string error_;
   std::size_t rows_ = 0;

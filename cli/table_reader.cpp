@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quorvane::cli {
 
@@ -76,6 +77,11 @@ bool TableReader::Start() {
   started_ = true;
   std::string_view text = header_line_;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte order mark
+  // Spreadsheets offer "Unicode text" as UTF-16: named, as its bytes read as nothing sensible.
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    error_ = "the input is UTF-16 text, not UTF-8: save it as CSV UTF-8";
+    return false;
+  }
   const std::string_view first_line = text.substr(0, text.find_first_of("\r\n"));
   delimiter_ = sep_ ? sep_ : DelimiterOf(first_line);
   // European spreadsheets separate by ';' because their decimal mark is the comma.
@@ -97,6 +103,7 @@ bool TableReader::Parse(std::string_view piece) {
     const std::size_t end = std::min(piece.find('\n'), piece.size() - 1) + 1;
     if (line_ == 0) line_ = 1;
     const std::string_view line = piece.substr(0, end);
+    if (!Utf8(line)) return false;
     if (csv_parse(&parser_->p, line.data(), line.size(), OnField, OnRowEnd, this) != line.size()) {
       error_ = "the input is not a readable table at line " + std::to_string(line_) + ": " +
                csv_strerror(csv_error(&parser_->p));
@@ -108,9 +115,43 @@ bool TableReader::Parse(std::string_view piece) {
   return error_.empty() && !stopped_;
 }
 
+// Bytes that are not UTF-8 are refused, never passed on or replaced: a name in Windows-1252
+// would be written back as other bytes than were read, or shown as another name.
+bool TableReader::Utf8(std::string_view line) {
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (utf8_owed_ > 0) {
+      if (byte >= utf8_lo_ && byte <= utf8_hi_) {
+        --utf8_owed_;
+        utf8_lo_ = 0x80;
+        utf8_hi_ = 0xBF;
+        continue;
+      }
+    } else if (byte < 0x80) {
+      continue;
+    } else if (byte >= 0xC2 && byte <= 0xF4) {
+      utf8_owed_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+      utf8_lo_ = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
+      utf8_hi_ = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
+      continue;
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", byte);
+    error_ = "the input is not UTF-8 text: line " + std::to_string(line_) + " holds the byte " +
+             hex + ", which UTF-8 does not use there (Windows-1252 or Latin-1 text, or no text " +
+             "at all): save it as CSV UTF-8";
+    return false;
+  }
+  return true;
+}
+
 bool TableReader::Finish() {
   if (!error_.empty() || stopped_) return false;
   if (!started_ && !Start()) return false;
+  if (utf8_owed_ > 0) {
+    error_ = "the input is not UTF-8 text: it ends inside a character";
+    return false;
+  }
   // Inside a quoted field at the end (libcsv's state FIELD_BEGUN, quoted): its closing quote is
   // missing, and everything after its opening quote would be one field.
   constexpr int kFieldBegun = 2;

@@ -40,6 +40,7 @@ class TableReader {
   static void OnRowEnd(int terminator, void* self);
   bool Start();
   bool Parse(std::string_view piece);
+  bool Utf8(std::string_view line);
 
   char sep_, dec_;
   Row row_;
@@ -55,6 +56,10 @@ class TableReader {
   std::string error_;
   std::size_t line_ = 0;           // the input line being parsed, from 1
   std::size_t last_row_line_ = 0;  // the line on which the last complete row ended
+  // UTF-8 read so far: the continuation bytes still owed by a character begun, and the range
+  // the next one must lie in (narrower after E0, ED, F0 and F4: no overlong form, no surrogate).
+  int utf8_owed_ = 0;
+  unsigned char utf8_lo_ = 0x80, utf8_hi_ = 0xBF;
 };
 
 // A field without the blanks and tabs around it, as a column name or a number is read.

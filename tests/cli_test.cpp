@@ -284,7 +284,27 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
   EXPECT_EQ(html.find("<b>Smith"), std::string::npos);
   EXPECT_NE(html.find("p = .02 reported, r(48) = 0.30 gives p = .034"), std::string::npos);
   EXPECT_NE(html.find("quorvane-calc meta --audit"), std::string::npos);
+  // Control characters pasted from a PDF are shown as their pictures, never written raw.
+  ASSERT_EQ(Calc({"meta", "--audit", audit, "-"}, "study,ri,ni\nA\x01\x0b\x7f,0.3,50\n").status, 0);
+  std::ifstream controls(audit);
+  const std::string shown((std::istreambuf_iterator<char>(controls)), {});
+  EXPECT_NE(shown.find("1. A\u2401\u240b\u2421"), std::string::npos) << shown.substr(0, 3000);
+  EXPECT_EQ(shown.find_first_of(std::string("\x01\x0b\x7f", 3)), std::string::npos);
   EXPECT_EQ(Calc({"meta", "--audit", "/nonexistent/dir/a.html", "-"}, "ri,ni\n0.3,50\n").status, 2);
+  // A coder's own columns of results' names are kept; the results are written beside them. An
+  // earlier run's whole set of results is replaced, so that meta on its own output gives it back.
+  const Result own =
+      Calc({"meta"}, "study,note,ri,ni,r,error\nA,check page 4,0.3,50,x,\n", "LC_ALL=C");
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(own.out.substr(0, own.out.find('\n')),
+            "study,note,ri,ni,r,error,d,vd,g,vg,r.1,vr,z,vz,logor,vlogor,yi,vi,sei,ci.lb,ci.ub,"
+            "route,note.1,check,error.1");
+  EXPECT_EQ(own.out.substr(own.out.find('\n') + 1, 24), "A,check page 4,0.3,50,x,");
+  EXPECT_EQ(own.err,
+            "quorvane-calc: the input's own columns of results' names are kept; this run writes r "
+            "as r.1, note as note.1, error as error.1\n");
+  const Result again = Calc({"meta"}, own.out, "LC_ALL=C");
+  EXPECT_EQ(again.out, own.out);
   // Replaced columns are said on standard error, once.
   const Result replaced = Calc({"meta"}, "ri,ni,yi,vi\n0.3,50,1,1\n", "LC_ALL=C");
   EXPECT_EQ(replaced.err,

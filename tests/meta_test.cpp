@@ -286,6 +286,13 @@ TEST(MetaCsv, UnreadableInputSaysWhere) {
        "the quoted field that starts on line 3 is never closed"},
       {"ri,ri,ni\n0.3,0.3,50\n", "the column ri appears twice"},
       {"year;group\n2001;a\n", "no column of the header is one that meta reads: m1i m2i sd1i"},
+      // Windows-1252's ü, then a byte split from its character, then an overlong '/'.
+      {"study,ri,ni\nM\xFCller,0.3,50\n", "not UTF-8 text: line 2 holds the byte 0xFC"},
+      {"study,ri,ni\nA,0.3,50\nB\xC3,0.3,50\n", "line 3 holds the byte 0x2C"},
+      {"study,ri,ni\n\xC0\xAF,0.3,50\n", "line 2 holds the byte 0xC0"},
+      {"study,ri,ni\nA\xE2\x88", "it ends inside a character"},
+      {"\x89PNG\r\n\x1A\n", "line 1 holds the byte 0x89"},
+      {"\xFF\xFEs\0t\0", "UTF-16 text, not UTF-8"},
   };
   for (const auto& c : cases) {
     MetaTable table(MetaOptions{});
@@ -293,6 +300,16 @@ TEST(MetaCsv, UnreadableInputSaysWhere) {
     const bool readable = table.Feed(c.input, out) && table.Finish(out);
     EXPECT_FALSE(readable) << c.input;
     EXPECT_NE(table.Error().find(c.error_has), std::string::npos) << table.Error();
+  }
+  // UTF-8 and NUL bytes pass through, whole, however the input is cut into pieces.
+  const std::string text("study,ri,ni\nM\xC3\xBCller \xF0\x9F\x98\x80\0x,0.3,50\n", 30);
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    MetaTable table(MetaOptions{});
+    std::string out;
+    ASSERT_TRUE(table.Feed(text.substr(0, cut), out) && table.Feed(text.substr(cut), out) &&
+                table.Finish(out))
+        << cut << ": " << table.Error();
+    EXPECT_EQ(out.substr(out.find('\n') + 1, 16), text.substr(text.find('\n') + 1, 16)) << cut;
   }
   // A decimal comma told for a comma-separated table.
   MetaOptions comma;

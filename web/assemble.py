@@ -3,7 +3,7 @@
 WebAssembly, the page's scripts, the study sheet's markup and style, the layout's JSON and the two
 subset faces inlined; the Content-Security-Policy lists the hash of every inlined script.
 Usage: assemble.py TEMPLATE CORE_JS CORE_WASM PAGE_JS LAYOUT_JSON FONT_BOLD FONT_REGULAR
-                   SHEET_CORE_JS SHEET_CORE_WASM SHEET_JS SHEET_HTML SHEET_CSS OUT"""
+                   SHEET_CORE_JS SHEET_CORE_WASM KEEP_JS SHEET_JS SHEET_HTML SHEET_CSS OUT"""
 import base64
 import gzip
 import hashlib
@@ -25,7 +25,7 @@ def look_css(layout_json):
 
 def main():
     (template, core_js, core_wasm, page_js, layout_json, bold, regular, sheet_core_js,
-     sheet_core_wasm, sheet_js, sheet_html, sheet_css, out) = sys.argv[1:14]
+     sheet_core_wasm, keep_js, sheet_js, sheet_html, sheet_css, out) = sys.argv[1:15]
     read = lambda path: open(path, encoding='utf-8').read()
     b64 = lambda path: base64.b64encode(open(path, 'rb').read()).decode('ascii')
     parts = {
@@ -40,6 +40,7 @@ def main():
         # Compressed: the larger the text the page holds, the later the calculator is ready.
         '@SHEET_CORE_WASM@': base64.b64encode(gzip.compress(
             open(sheet_core_wasm, 'rb').read(), 9, mtime=0)).decode('ascii'),
+        '@KEEP_JS@': read(keep_js),
         '@SHEET_JS@': read(sheet_js),
         '@SHEET_HTML@': read(sheet_html),
         '@SHEET_CSS@': read(sheet_css),

@@ -2,7 +2,9 @@
 // table of studies computed row by row exactly as `quorvane-calc meta` computes it (the same
 // reader, the same rows, the same written numbers), a file read as meta reads it, and the
 // random-effects summary. The page keeps numbers as texts with a full stop and sends them here;
-// no arithmetic is done in the page.
+// no arithmetic is done in the page. Every text comes in as bytes with their length, placed in
+// the heap by the page (never on the WebAssembly stack, which a file of a megabyte overflows, and
+// never cut at a NUL byte).
 #include <emscripten.h>
 
 #include <algorithm>
@@ -125,12 +127,14 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_routes() {
 }
 
 // Computes studies as meta does. The request: {"measure", "level", "sep", "dec", "columns":
-// [names], "rows": [[texts]], "file": whether to answer the written table too}; numbers in the
-// columns meta reads with a full stop, whatever "dec" the table is written with. The answer:
-// {"rows": [{"values": [text or null per result column], "shown": [...], "route", "note",
-// "check", "error"}], "file": the table as meta writes it, "error": why none}.
-EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text) {
-  const Json request = Json::parse(request_text, nullptr, false);
+// [names], "rows": [[texts]], "file": whether to answer the written table too, "results":
+// false for the file alone}; numbers in the columns meta reads with a full stop, whatever "dec"
+// the table is written with. The answer: {"rows": [{"values": [text or null per result column],
+// "shown": [...], "route", "note", "check", "error"}], "file": the table as meta writes it,
+// "error": why none}.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text,
+                                                        std::size_t size) {
+  const Json request = Json::parse(request_text, request_text + size, nullptr, false);
   cli::MetaOptions options;
   std::string in;
   if (const std::string error = TableOf(request, options, in); !error.empty()) {
@@ -139,32 +143,37 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text
   cli::MetaTable table(options);
   std::string out;
   if (!table.Feed(in, out) || !table.Finish(out)) return Answer({{"error", table.Error()}}).c_str();
+  Json answer = Json::object();
+  if (request.value("file", false)) answer["file"] = out;
+  if (!request.value("results", true)) return Answer(answer).c_str();
 
-  // The written table read back: the numbers as written, the texts as they are.
+  // The written table read back: the numbers as written, the texts as they are. A written
+  // column's place among the results is the table's word, not its name: a user's own "note"
+  // column is kept beside the result's.
   Json rows = Json::array();
-  // The result columns, numbers then texts; per written column, its place among them or none.
+  // The result columns, numbers then texts (the sheet asks for no bounds).
   std::vector<std::string> results(meta::kOutputNames.begin(), meta::kOutputNames.end());
   results.insert(results.end(), meta::kTextOutputNames.begin(), meta::kTextOutputNames.end());
-  std::vector<std::size_t> slot;
+  const std::vector<std::ptrdiff_t>& slot = table.WrittenSlots();
+  bool header = true;
   cli::TableReader reader(options.sep, options.dec, [&](std::span<std::string> fields) {
-    if (slot.empty()) {
-      for (const std::string& name : fields) {
-        slot.push_back(std::find(results.begin(), results.end(), name) - results.begin());
-      }
+    if (header) {
+      header = false;
       return true;
     }
     Json values(meta::kOutputCount, nullptr), shown(meta::kOutputCount, nullptr);
     Json row = Json::object();
     for (std::size_t i = 0; i < fields.size() && i < slot.size(); ++i) {
-      if (slot[i] >= results.size()) continue;  // an input column
-      if (slot[i] >= meta::kOutputCount) {
-        row[results[slot[i]]] = fields[i];
+      if (slot[i] < 0) continue;  // an input column
+      const auto at = static_cast<std::size_t>(slot[i]);
+      if (at >= meta::kOutputCount) {
+        row[results[at]] = fields[i];
         continue;
       }
       if (fields[i].empty()) continue;
       const std::string text = options.dec == ',' ? Swapped(fields[i]) : fields[i];
-      values[slot[i]] = text;
-      if (const auto value = meta::ReadDouble(text)) shown[slot[i]] = Shown(*value);
+      values[at] = text;
+      if (const auto value = meta::ReadDouble(text)) shown[at] = Shown(*value);
     }
     row["values"] = values;
     row["shown"] = shown;
@@ -173,27 +182,37 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text
   });
   reader.Feed(out);
   reader.Finish();
-  Json answer = {{"rows", rows}};
-  if (request.value("file", false)) answer["file"] = out;
+  answer["rows"] = std::move(rows);
   return Answer(answer).c_str();
 }
 
-// Reads a table as meta reads it. `sep` and `dec` one character or empty (decided from the
-// header line). The answer: {"sep", "dec", "columns", "rows", "error"}; the numbers in the
-// columns meta reads turned to a full stop.
-EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, const char* sep,
-                                                     const char* dec) {
+// Reads a file's bytes as meta reads them, decided from the header line, and refuses what meta
+// refuses, with meta's reason. The answer: {"sep", "dec", "columns", "rows", "error"}; the
+// numbers in the columns meta reads turned to a full stop.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, std::size_t size) {
   std::vector<std::string> columns;
   std::vector<bool> numeric;
   Json rows = Json::array();
   std::string error;
-  cli::TableReader reader(sep[0], dec[0], [&](std::span<std::string> fields) {
+  cli::TableReader reader(0, 0, [&](std::span<std::string> fields) {
     if (columns.empty() && rows.empty()) {
       for (const std::string& name : fields) {
         numeric.push_back(IsField(name));
         columns.push_back(name);
       }
-      return true;
+      // The header as meta takes it: a column it reads, none of them twice.
+      cli::MetaOptions options;
+      options.sep = reader.Delimiter();
+      options.dec = reader.Decimal();
+      std::string header, out;
+      for (const std::string& name : columns) {
+        cli::WriteField(name, options.sep, header);
+        header += options.sep;
+      }
+      header.back() = '\n';
+      cli::MetaTable table(options);
+      if (!table.Feed(header, out) || !table.Finish(out)) error = table.Error();
+      return error.empty();
     }
     std::size_t count = fields.size();
     // A spreadsheet's export may end every row with one more separator.
@@ -211,7 +230,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, const cha
     rows.push_back(row);
     return true;
   });
-  if (reader.Feed(text)) reader.Finish();
+  if (reader.Feed(std::string_view(text, size))) reader.Finish();
   if (error.empty()) error = reader.Error();
   if (!error.empty()) return Answer({{"error", error}}).c_str();
   return Answer({{"sep", std::string(1, reader.Delimiter())},
@@ -224,8 +243,8 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, const cha
 // The random-effects summary of studies: {"level", "yi": [texts], "vi": [texts]} in; {"k",
 // "estimate", "ci_lb", "ci_ub", "tau2", "i2", "q", "q_p", each as {"value", "shown"}} or
 // {"error"} out.
-EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_pool(const char* request_text) {
-  const Json request = Json::parse(request_text, nullptr, false);
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_pool(const char* request_text, std::size_t size) {
+  const Json request = Json::parse(request_text, request_text + size, nullptr, false);
   if (request.is_discarded()) return Answer({{"error", "the request is not JSON"}}).c_str();
   const std::vector<std::string> yi = request.value("yi", std::vector<std::string>{});
   const std::vector<std::string> vi = request.value("vi", std::vector<std::string>{});
@@ -260,8 +279,8 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_pool(const char* request_text) {
 // The audit page of the sheet's studies, as quorvane-calc meta --audit writes it: the request as
 // for quorvane_sheet_compute with "name", the saved file's name, and "sha256", its SHA-256 as the
 // page worked it out. The answer: {"page": the HTML} or {"error"}.
-EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_audit(const char* request_text) {
-  const Json request = Json::parse(request_text, nullptr, false);
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_audit(const char* request_text, std::size_t size) {
+  const Json request = Json::parse(request_text, request_text + size, nullptr, false);
   cli::MetaOptions options;
   std::string in;
   if (const std::string error = TableOf(request, options, in); !error.empty()) {

@@ -8,7 +8,6 @@
   const sheetView = $("sheet");
   const calculatorView = $("Form1");
   const views = {calculator: $("view-calculator"), studies: $("view-studies")};
-  const STORE = "quorvane.studies";
 
   // The view switch. The sheet's core is compiled on the first visit to the sheet, or once the
   // calculator has settled: the calculator's start never waits for it.
@@ -45,13 +44,7 @@
     if (status.dataset.ready !== "true") return;
     observer?.disconnect();
     setTimeout(() => {
-      let kept = null;
-      try {
-        kept = localStorage.getItem(STORE);
-      } catch {
-        // Storage refused: said when the sheet is used.
-      }
-      if (kept) show("studies");
+      if (QuorvaneKeep.anyKept(location.pathname)) show("studies");
       else if ("requestIdleCallback" in window) requestIdleCallback(start, {timeout: 3000});
     });
   };
@@ -76,18 +69,44 @@
   // Fields that may be negative: a phone's decimal keypad has no minus sign.
   const SIGNED = new Set(["m1i", "m2i", "ti", "pi", "di", "ri"]);
 
-  function setUp(core) {
-    const call = (name, ...types) => core.cwrap(name, "string", types);
-    const routesOf = call("quorvane_sheet_routes");
-    const computeText = call("quorvane_sheet_compute", "string");
-    const readText = call("quorvane_sheet_read", "string", "string", "string");
-    const poolText = call("quorvane_sheet_pool", "string");
-    const auditText = call("quorvane_sheet_audit", "string");
-    const meta = JSON.parse(routesOf());
+  function setUp(firstCore) {
+    // Every call into the core: its text (or a file's bytes) placed in the core's heap with its
+    // length, never on its stack, which a file of a megabyte overflows; the answer is JSON. A
+    // failure inside the core is said, leaves the sheet as it was, and a fresh core is made for
+    // the calls after it.
+    let core = firstCore;
+    const encoder = new TextEncoder();
+    function call(name, input) {
+      if (!core) return {error: "the calculations are starting again: try once more in a moment"};
+      const bytes = typeof input === "string" ? encoder.encode(input) : input;
+      const used = core;
+      let pointer = 0;
+      try {
+        if (bytes) {
+          pointer = used._malloc(bytes.length + 1);
+          if (!pointer) throw new RangeError("the calculations ran out of memory");
+          used.HEAPU8.set(bytes, pointer);
+        }
+        const answer = bytes ? used["_" + name](pointer, bytes.length) : used["_" + name]();
+        return JSON.parse(used.UTF8ToString(answer));
+      } catch (e) {
+        core = null;
+        load().then(fresh => (core = fresh), () => {});
+        const why = `the calculation failed inside (${e.name || "Error"}: ${e.message})`;
+        say(`${why[0].toUpperCase()}${why.slice(1)}. The sheet is as it was; what you type is ` +
+            "kept, and the calculations start again.", true);
+        return {error: why, failed: true};
+      } finally {
+        if (pointer && core === used) used._free(pointer);
+      }
+    }
+    const meta = call("quorvane_sheet_routes");
     const FIELDS = new Set(meta.fields);
     const RESULTS = new Set([...meta.outputs, ...meta.texts, "yi.lo", "yi.hi"]);
     const kinds = meta.routes.filter(r => r.computed);
     const kindNamed = name => kinds.find(k => k.name === name) || kinds[0];
+    const {apply, cellsOf} = QuorvaneKeep;
+    const keysOf = columns => QuorvaneKeep.keysOf(columns, c => FIELDS.has(c));
     // The kinds' options, made once and cloned into every row.
     const kindOptions = document.createElement("select");
     for (const k of kinds) kindOptions.add(new Option(k.caption, k.name));
@@ -104,64 +123,176 @@
     const interval = r => `${shown(r.shown[OUT.yi])} [${shown(r.shown[OUT["ci.lb"]])}, ` +
                           `${shown(r.shown[OUT["ci.ub"]])}]`;
 
+    // Studies are known by ids made in this tab, unique across tabs: a change made in one tab
+    // finds its study in a sheet another tab has changed since.
+    const tab = [...crypto.getRandomValues(new Uint8Array(6))].map(b => b.toString(36)).join("");
+    let serial = 0;
+    const newId = () => `${tab}.${++serial}`;
     let sheet = blank();
-    let results = new Map();  // row id -> the core's answer for the row
-    let nextId = 1;
-    const undo = [];          // deleted rows: {row, index}
-    let dirty = false;        // changes not saved to a file
-    let storageFailed = false;
+    let results = new Map();  // study id -> the core's answer for the row
+    const undo = [];          // deleted studies: {row, after}
 
     function blank() {
       return {measure: "SMD", level: 95, sep: ",", dec: ".", name: "studies.csv",
-              columns: ["study"], rows: []};
+              columns: ["study"], keys: ["study"], rows: [], unsaved: false, epoch: newId()};
     }
-    const labelColumn = () => sheet.columns.find(
-        c => !FIELDS.has(c.trim()) && c.trim() !== "reported" && !RESULTS.has(c));
-
-    function newRow(kind) {
-      return {id: nextId++, kind: kind || kinds[0].name, cells: {}};
+    // A sheet as kept, as this tab holds it: cells by key, the keys worked out here.
+    function fromKept(kept) {
+      const columns = kept.columns.map(String);
+      return {...blank(), ...kept, columns, keys: keysOf(columns), unsaved: kept.unsaved ?? true,
+              rows: kept.rows.map(r => ({id: r.id || newId(), kind: r.kind, cells: cellsOf(r.cells)}))};
     }
+    const nameOf = key => sheet.columns[sheet.keys.indexOf(key)] ?? key;
+    // An earlier run's results, which meta replaces: yi and vi always, the others when all are
+    // there. A column of the user's that shares a result's name is the user's.
+    function resultKeys() {
+      const all = [...meta.outputs, ...meta.texts].every(n => sheet.keys.includes(n));
+      return new Set(all ? RESULTS : ["yi", "vi"]);
+    }
+    const isRead = key => FIELDS.has(key) || key === "reported";
+    function labelColumn() {
+      const written = resultKeys();
+      return sheet.keys.find(k => !isRead(k) && !written.has(k));
+    }
+    const rowById = id => sheet.rows.find(r => r.id === id);
 
     function request(rows) {
       return {measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec,
-              columns: sheet.columns, rows: rows.map(r => sheet.columns.map(c => r.cells[c] ?? ""))};
+              columns: sheet.columns, rows: rows.map(r => sheet.keys.map(k => r.cells[k] ?? ""))};
     }
     function compute(rows) {
       // A sheet with no value typed yet has nothing to compute.
-      if (!rows.length || !sheet.columns.some(c => FIELDS.has(c.trim()) || c.trim() === "reported")) {
-        return;
+      if (!rows.length || !sheet.keys.some(isRead)) return true;
+      const answer = call("quorvane_sheet_compute", JSON.stringify(request(rows)));
+      if (answer.error) {
+        if (!answer.failed) say(answer.error, true);
+        return false;
       }
-      const answer = JSON.parse(computeText(JSON.stringify(request(rows))));
-      if (answer.error) return say(answer.error, true);
       rows.forEach((r, i) => results.set(r.id, answer.rows[i]));
+      return true;
+    }
+    // Each row's kind is the route the core read it by.
+    function kindsFromRoutes(rows) {
+      for (const row of rows) {
+        const result = results.get(row.id);
+        const route = result?.route?.split(";")[0];
+        const kind = kinds.find(k => k.columns === route) ||
+                     kinds.find(k => (result?.error || "").includes(`(for ${k.name})`));
+        row.kind = kind ? kind.name : row.kind || kinds[0].name;
+      }
+    }
+    // Many studies are computed a slice at a time, the page answering between slices.
+    const SLICE = 2000;
+    const frame = () => new Promise(resolve => setTimeout(resolve));
+    let working = 0;  // the latest long computation; an older one stops
+    async function computeAll(rows, what, each = () => {}) {
+      const mine = ++working;
+      for (let i = 0; i < rows.length; i += SLICE) {
+        const part = rows.slice(i, i + SLICE);
+        if (!compute(part)) return false;
+        each(part, i);
+        if (i + SLICE < rows.length) {
+          say(`${what}: ${(i + SLICE).toLocaleString()} of ${rows.length.toLocaleString()} studies…`);
+          await frame();
+          if (mine !== working) return false;
+        }
+      }
+      return true;
     }
 
-    // --- Saving, keeping -------------------------------------------------------------------
-    // Kept a moment after the last change, not on every keystroke of a long sheet; and at once
-    // when the page is left.
+    // --- Keeping ---------------------------------------------------------------------------
+    // Kept under this page's own path; every change is kept within about a second, typing or
+    // not, and at once when the page is hidden or left.
+    const keeper = QuorvaneKeep.store(location.pathname);
+    let revision = 0;   // the kept revision this tab's sheet stands on
+    let pending = [];   // changes made here and not yet kept
     let keeping = 0;
-    function keep() {
-      dirty = true;
-      clearTimeout(keeping);
-      keeping = setTimeout(store, 300);
+    let keepDelay = 300;  // longer for a sheet that takes long to write, never above a second
+    let storageFailed = false;
+
+    // Applies a change made here and keeps it soon.
+    function change(c) {
+      apply(sheet, c);
+      pending.push(c);
+      keep();
     }
-    addEventListener("pagehide", () => keeping && store());
+    function keep() {
+      if (!keeping) keeping = setTimeout(store, keepDelay);
+    }
     function store() {
+      clearTimeout(keeping);
       keeping = 0;
+      if (!pending.length) return;
+      if (keeper.revision() !== revision) catchUp();
+      const started = performance.now();
       try {
-        localStorage.setItem(STORE, JSON.stringify(
-            {...sheet, rows: sheet.rows.map(r => ({kind: r.kind, cells: r.cells}))}));
+        revision = keeper.write(sheet);
+        pending = [];
         if (storageFailed) say("The sheet is kept in this browser again.");
         storageFailed = false;
       } catch (e) {
         storageFailed = true;
+        keeper.markBehind();
         say("This browser refused to keep the sheet (" + (e.name || "storage refused") +
             "): save it to a file before you close the page, or it is lost.", true);
       }
+      keepDelay = Math.min(1000, Math.max(300, 3 * (performance.now() - started)));
     }
-    addEventListener("beforeunload", e => {
-      if (dirty && sheet.rows.length) e.preventDefault();
+    addEventListener("pagehide", store);
+    document.addEventListener("visibilitychange", () => {
+      if (document.visibilityState === "hidden") store();
     });
+    addEventListener("beforeunload", e => {
+      store();
+      if (sheet.unsaved && sheet.rows.length) e.preventDefault();
+    });
+    // Another tab kept this page's sheet: taken here, with this tab's changes not yet kept on
+    // top of it (and then kept).
+    keeper.watch(() => {
+      if (keeper.revision() === revision) return;
+      if (pending.length) store();
+      else catchUp();
+    });
+    function catchUp() {
+      const latest = keeper.revision();
+      // A file opened here replaces whatever is kept.
+      if (pending.some(c => c.op === "reset")) {
+        revision = latest;
+        return;
+      }
+      const kept = keeper.read();
+      const before = sheet;
+      sheet = kept ? fromKept(kept.sheet) : blank();
+      revision = latest;
+      for (const c of pending) apply(sheet, c);
+      // Undo never reaches across a sheet opened or cleared in another tab.
+      if (sheet.epoch !== before.epoch) undo.length = 0;
+      refresh(before);
+    }
+    // Shows the sheet again after another tab's change: only rows that changed are computed
+    // again, and the box being typed in keeps its place and its selection.
+    function refresh(before) {
+      const was = new Map(before.rows.map(r => [r.id, r]));
+      const same = (a, b) => a && a.kind === b.kind && JSON.stringify(before.keys.map(k => a.cells[k])) ===
+                             JSON.stringify(sheet.keys.map(k => b.cells[k]));
+      const columnsSame = JSON.stringify(before.columns) === JSON.stringify(sheet.columns) &&
+                          before.measure === sheet.measure;
+      const changed = sheet.rows.filter(r => !columnsSame || !results.has(r.id) || !same(was.get(r.id), r));
+      compute(changed);
+      const focus = document.activeElement;
+      const at = focus?.closest?.(".study")?.dataset.id;
+      const column = focus?.dataset?.column;
+      const selection = focus?.tagName === "INPUT" ? [focus.selectionStart, focus.selectionEnd] : null;
+      const made = tbody.children.length;
+      render(made);
+      if (!at || !column) return;
+      const index = sheet.rows.findIndex(r => r.id === at);
+      if (index >= tbody.children.length) makeRows(index + 1 - tbody.children.length);
+      const box = tbody.querySelector(`.study[data-id="${at}"] [data-column="${CSS.escape(column)}"]`);
+      if (!box) return;
+      box.focus();
+      if (selection) box.setSelectionRange(...selection);
+    }
 
     function say(text, fault) {
       const message = $("message");
@@ -181,10 +312,10 @@
     }
 
     function fileText(sep, dec) {
-      const answer = JSON.parse(computeText(JSON.stringify(
-          {...request(sheet.rows), sep, dec, file: true})));
+      const answer = call("quorvane_sheet_compute", JSON.stringify(
+          {...request(sheet.rows), sep, dec, file: true, results: false}));
       if (answer.error) {
-        say(answer.error, true);
+        if (!answer.failed) say(answer.error, true);
         return null;
       }
       return answer.file;
@@ -194,7 +325,7 @@
       const text = fileText(sheet.sep, sheet.dec);
       if (text === null) return;
       download(sheet.name, "text/csv", text);
-      dirty = false;
+      change({op: "saved"});
       say(`Saved as ${sheet.name} (your browser's downloads).`);
     });
     $("copy").addEventListener("click", async () => {
@@ -218,9 +349,9 @@
         const digest = await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text));
         sha256 = [...new Uint8Array(digest)].map(b => b.toString(16).padStart(2, "0")).join("");
       }
-      const answer = JSON.parse(auditText(JSON.stringify({...request(sheet.rows), name: sheet.name,
-                                                          sha256})));
-      if (answer.error) return say(answer.error, true);
+      const answer = call("quorvane_sheet_audit", JSON.stringify({...request(sheet.rows),
+                                                                  name: sheet.name, sha256}));
+      if (answer.error) return answer.failed || say(answer.error, true);
       download(sheet.name.replace(/\.csv$/i, "") + "-audit.html", "text/html", answer.page);
       say(`The audit page of ${sheet.name} is saved (your browser's downloads).`);
     });
@@ -238,35 +369,42 @@
       const file = $("file").files[0];
       $("file").value = "";
       if (!file) return;
-      if (dirty && sheet.rows.length &&
+      // Asked after a reload too: whether the studies were saved is kept with them.
+      if (sheet.unsaved && sheet.rows.length &&
           !confirm("Opening a file replaces the sheet, which has changes not saved to a file. Open it?")) {
         return;
       }
-      open(file.name, await file.text());
+      open(file.name, new Uint8Array(await file.arrayBuffer()));
     });
 
-    function open(name, text) {
-      const read = JSON.parse(readText(text, "", ""));
-      if (read.error) return say(`${name} cannot be read: ${read.error}.`, true);
-      sheet = {...blank(), sep: read.sep, dec: read.dec, name: name.replace(/\.(tsv|txt)$/i, ".csv"),
-               columns: read.columns, rows: []};
-      sheet.rows = read.rows.map(cells => {
-        const row = newRow();
-        read.columns.forEach((c, i) => (row.cells[c] = cells[i]));
+    // Opens a file's bytes (or a text) as meta reads them; a file meta refuses leaves the sheet
+    // as it was.
+    async function open(name, bytes) {
+      say(`Reading ${name}…`);
+      await frame();
+      const read = call("quorvane_sheet_read", bytes);
+      if (read.error) return read.failed || say(`${name} cannot be read: ${read.error}.`, true);
+      const keys = keysOf(read.columns);
+      const opened = {...blank(), sep: read.sep, dec: read.dec,
+                      name: name.replace(/\.(tsv|txt)$/i, ".csv"), columns: read.columns, keys};
+      opened.rows = read.rows.map(cells => {
+        const row = {id: newId(), kind: "", cells: Object.create(null)};
+        keys.forEach((k, i) => (row.cells[k] = cells[i]));
         return row;
       });
+      sheet = opened;
       results = new Map();
-      compute(sheet.rows);
-      // Each row's kind is the route the core read it by.
-      for (const row of sheet.rows) {
-        const route = results.get(row.id)?.route?.split(";")[0];
-        const kind = kinds.find(k => k.columns === route) ||
-                     kinds.find(k => (results.get(row.id)?.error || "").includes(`(for ${k.name})`));
-        if (kind) row.kind = kind.name;
-      }
-      render();
+      undo.length = 0;  // undo never reaches into the sheet before
+      pending = [{op: "reset", sheet}];
       keep();
-      dirty = false;
+      // The first studies are shown as soon as they are computed; the rest follow.
+      const done = await computeAll(sheet.rows, `Opening ${name}`, (part, from) => {
+        kindsFromRoutes(part);
+        if (from === 0) render();
+        else for (const row of part) updateRow(row);
+      });
+      if (sheet !== opened || !done) return;
+      plot();
       say(`Opened ${name}: ${sheet.rows.length} studies.`);
     }
 
@@ -301,11 +439,13 @@
       box.spellcheck = false;
       box.value = FIELDS.has(column) ? shown(row.cells[column]) : row.cells[column] ?? "";
       if (FIELDS.has(column)) box.inputMode = SIGNED.has(column) ? "text" : "decimal";
-      box.addEventListener("input", () => edit(row, column, box));
+      box.addEventListener("input", () => edit(row.id, column, box));
       return box;
     }
 
-    function edit(row, column, box) {
+    function edit(id, column, box) {
+      const row = rowById(id);
+      if (!row) return;
       let text = box.value;
       if (FIELDS.has(column)) {
         text = text.trim();
@@ -316,20 +456,18 @@
         else delete row.refused[column];
         text = kept(text);
       }
-      if (!sheet.columns.includes(column)) sheet.columns.push(column);
-      row.cells[column] = text;
+      change({op: "set", id, column: nameOf(column), key: column, value: text});
       compute([row]);
       updateRow(row);
       if (column === labelColumn()) relabel(row);
       plot();
-      keep();
     }
 
-    function relabel(row) {
+    function relabel(row, label = labelColumn(), index = sheet.rows.indexOf(row)) {
       const tr = tbody.querySelector(`.study[data-id="${row.id}"]`);
-      const index = sheet.rows.indexOf(row);
+      if (!tr) return;
       for (const box of tr.querySelectorAll("[data-caption]")) {
-        box.setAttribute("aria-label", `${box.dataset.caption}, ${studyName(row, index)}`);
+        box.setAttribute("aria-label", `${box.dataset.caption}, ${studyName(row, index, label)}`);
       }
     }
 
@@ -350,11 +488,8 @@
       number.textContent = index + 1;
 
       const labelCell = cell(tr);
-      let label = labelColumn();
-      if (!label) {
-        sheet.columns.unshift("study");
-        label = "study";
-      }
+      // With no column for labels, one is added when the first is typed.
+      const label = labelColumn() || "study";
       const labelBox = input(row, label, "Study", index);
       labelBox.className = "label";
       labelCell.appendChild(labelBox);
@@ -364,9 +499,8 @@
       kind.append(...kindOptions.cloneNode(true).children);
       kind.value = row.kind;
       kind.addEventListener("change", () => {
-        row.kind = kind.value;
+        change({op: "kind", id: row.id, kind: kind.value});
         tbody.replaceChild(rowElement(row, sheet.rows.indexOf(row)), tr);
-        keep();
         tbody.querySelector(`.study[data-id="${row.id}"] select`).focus();
       });
       kindCell.appendChild(kind);
@@ -384,7 +518,7 @@
           for (const [value, text] of [["", "+ (as given)"], ["1", "+"], ["-1", "−"]]) {
             box.add(new Option(text, value, false, (row.cells[f] ?? "") === value));
           }
-          box.addEventListener("change", () => edit(row, f, box));
+          box.addEventListener("change", () => edit(row.id, f, box));
         } else {
           box = input(row, f, caption, index);
         }
@@ -406,13 +540,13 @@
       check.className = "check";
       values.appendChild(check);
       // The file's other columns, kept as they are.
-      const others = sheet.columns.filter(c => c !== label && !FIELDS.has(c.trim()) &&
-                                               c.trim() !== "reported" && !RESULTS.has(c) &&
-                                               (row.cells[c] ?? "") !== "");
+      const written = resultKeys();
+      const others = sheet.keys.filter(k => k !== label && !isRead(k) && !written.has(k) &&
+                                            (row.cells[k] ?? "") !== "");
       if (others.length) {
         const p = document.createElement("p");
         p.className = "other";
-        p.textContent = others.map(c => `${c}: ${row.cells[c]}`).join("; ");
+        p.textContent = others.map(k => `${nameOf(k)}: ${row.cells[k]}`).join("; ");
         values.appendChild(p);
       }
 
@@ -425,7 +559,7 @@
         b.type = "button";
         b.textContent = text;
         b.title = name;
-        b.addEventListener("click", () => act(row));
+        b.addEventListener("click", () => act(row.id));
         actions.appendChild(b);
       }
       fill(tr, row);
@@ -508,66 +642,67 @@
       if (end < sheet.rows.length) nearEnd.observe(more);
     }
 
-    function render() {
+    function render(made = 200) {
       $("measure").value = sheet.measure;
       tbody.replaceChildren();
-      makeRows();
+      makeRows(made);
       $("undo").disabled = !undo.length;
+      if (!undo.length) $("undo").textContent = "Undo delete";
       rLines();
       plot();
     }
 
     function renumber() {
+      const label = labelColumn();
       [...tbody.children].forEach((tr, i) => {
         tr.firstChild.textContent = i + 1;
-        relabel(sheet.rows[i]);
+        relabel(sheet.rows[i], label, i);
       });
     }
 
     function add(focus = true) {
-      const row = newRow(sheet.rows.at(-1)?.kind);
-      sheet.rows.push(row);
+      const id = newId();
+      change({op: "insert", row: {id, kind: sheet.rows.at(-1)?.kind || kinds[0].name, cells: {}},
+              after: sheet.rows.at(-1)?.id});
       makeRows(sheet.rows.length);  // down to the new study, however many are not made yet
       plot();
-      keep();
       if (focus) tbody.lastChild.querySelector("input").focus();
     }
-    function duplicate(row) {
-      const copy = {...newRow(row.kind), cells: {...row.cells}};
-      const index = sheet.rows.indexOf(row) + 1;
-      sheet.rows.splice(index, 0, copy);
-      compute([copy]);
-      tbody.insertBefore(rowElement(copy, index), tbody.children[index]);
+    function duplicate(id) {
+      const row = rowById(id);
+      const copy = {id: newId(), kind: row.kind, cells: cellsOf(row.cells)};
+      change({op: "insert", row: copy, after: id});
+      const index = sheet.rows.findIndex(r => r.id === copy.id);
+      compute([sheet.rows[index]]);
+      tbody.insertBefore(rowElement(sheet.rows[index], index), tbody.children[index]);
       renumber();
       plot();
-      keep();
       tbody.children[index].querySelector("input").focus();
     }
-    function move(row, by) {
-      const index = sheet.rows.indexOf(row);
+    function move(id, by) {
+      const index = sheet.rows.findIndex(r => r.id === id);
       const to = index + by;
       if (to < 0 || to >= sheet.rows.length) return;
       if (to >= tbody.children.length) makeRows();
-      sheet.rows.splice(index, 1);
-      sheet.rows.splice(to, 0, row);
+      const rest = sheet.rows.filter(r => r.id !== id);
+      change({op: "move", id, after: rest[to - 1]?.id});
       const tr = tbody.children[index];
       tbody.insertBefore(tr, by < 0 ? tbody.children[to] : tbody.children[to].nextSibling);
       renumber();
       plot();
-      keep();
       tr.querySelector(`[data-column="action-Move ${by < 0 ? "up" : "down"}"]`).focus();
     }
-    const up = row => move(row, -1);
-    const down = row => move(row, 1);
-    function remove(row) {
-      const index = sheet.rows.indexOf(row);
+    const up = id => move(id, -1);
+    const down = id => move(id, 1);
+    function remove(id) {
+      const index = sheet.rows.findIndex(r => r.id === id);
+      const row = sheet.rows[index];
       const name = studyName(row, index);
-      sheet.rows.splice(index, 1);
-      undo.push({row, index});
-      tbody.children[index].remove();
+      change({op: "remove", id});
+      undo.push({row, after: sheet.rows[index - 1]?.id});
+      if (tbody.children[index]) tbody.children[index].remove();
       renumber();
       plot();
-      keep();
       $("undo").disabled = false;
       $("undo").textContent = `Undo delete (${name})`;
       say(`Deleted ${name}. Undo delete brings it back.`);
@@ -577,15 +712,19 @@
     $("undo").addEventListener("click", () => {
       const last = undo.pop();
       if (!last) return;
-      sheet.rows.splice(last.index, 0, last.row);
-      tbody.insertBefore(rowElement(last.row, last.index), tbody.children[last.index] || null);
+      const columns = Object.keys(last.row.cells).map(k => [nameOf(k), k]);
+      change({op: "insert", row: last.row, after: last.after, columns});
+      const index = sheet.rows.findIndex(r => r.id === last.row.id);
+      compute([sheet.rows[index]]);
+      if (index <= tbody.children.length) {
+        tbody.insertBefore(rowElement(sheet.rows[index], index), tbody.children[index] || null);
+      }
       renumber();
       plot();
-      keep();
       $("undo").disabled = !undo.length;
       $("undo").textContent = "Undo delete";
-      say(`${studyName(last.row, last.index)} is back.`);
-      tbody.children[last.index].querySelector("input").focus();
+      say(`${studyName(sheet.rows[index], index)} is back.`);
+      tbody.children[index]?.querySelector("input").focus();
     });
     $("add").addEventListener("click", () => add());
     $("clear").addEventListener("click", () => {
@@ -593,25 +732,27 @@
       sheet = blank();
       results = new Map();
       undo.length = 0;
+      ++working;  // a file still being computed stops
       clearTimeout(keeping);
       keeping = 0;
+      pending = [];
       try {
-        localStorage.removeItem(STORE);
+        // Every tab of this page sees the sheet cleared, and keeps it so.
+        revision = keeper.remove();
       } catch {
         // Nothing kept to remove.
       }
-      dirty = false;
       render();
       say("The sheet is cleared, and nothing of it is kept in this browser.");
     });
     for (const m of meta.measures) $("measure").add(new Option(m, m));
-    $("measure").addEventListener("change", () => {
-      sheet.measure = $("measure").value;
-      results = new Map();
-      compute(sheet.rows);
-      for (const row of sheet.rows) updateRow(row);
-      plot();
-      keep();
+    $("measure").addEventListener("change", async () => {
+      change({op: "measure", measure: $("measure").value});
+      const rows = sheet.rows;
+      if (await computeAll(rows, `Computing ${sheet.measure}`, part => part.forEach(updateRow))) {
+        plot();
+        if (rows.length > SLICE) say(`Computed ${sheet.measure} for ${rows.length} studies.`);
+      }
     });
 
     // --- Keyboard: Enter and the arrows move as in a spreadsheet -----------------------------
@@ -659,15 +800,38 @@
       if (text !== undefined) el.textContent = text;
       return el;
     };
+    // A label as SVG and XML take it: control characters (as PDFs paste them) drawn as their
+    // pictures (U+0001 as ␁), a lone surrogate as U+FFFD; a file with them is not XML at all.
+    const drawable = text => text.replace(/[\u0000-\u0008\u000B\u000C\u000E-\u001F\u007F]/g,
+        c => String.fromCharCode(c === "\u007F" ? 0x2421 : 0x2400 + c.charCodeAt(0)))
+        .replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]|[\uFFFE\uFFFF]/g,
+                 "\uFFFD");
+    let redrawn = false;  // whether a label had to be drawn otherwise
+    // A long sheet's plot shows its first studies; the summary is of all of them.
+    const DRAWN = 500;
     let drawn = {};  // what the plot shows now
+    let plotting = 0;
+    // A long sheet's plot is drawn once typing lets it, not on every keystroke.
     function plot() {
-      const studies = [];
+      if (sheet.rows.length <= SLICE) return drawPlot();
+      clearTimeout(plotting);
+      plotting = setTimeout(drawPlot, 300);
+    }
+    function drawPlot() {
+      const all = [];
       const label = labelColumn();
       sheet.rows.forEach((row, i) => {
         const r = results.get(row.id);
         if (!r || r.values[OUT.yi] == null || r.values[OUT["ci.lb"]] == null) return;
-        studies.push({name: studyName(row, i, label), yi: r.values[OUT.yi], vi: r.values[OUT.vi],
-                      lb: r.values[OUT["ci.lb"]], ub: r.values[OUT["ci.ub"]], text: interval(r)});
+        all.push({row, i, yi: r.values[OUT.yi], vi: r.values[OUT.vi],
+                  lb: r.values[OUT["ci.lb"]], ub: r.values[OUT["ci.ub"]], r});
+      });
+      redrawn = false;
+      const studies = all.slice(0, DRAWN).map(s => {
+        const name = studyName(s.row, s.i, label);
+        const safe = drawable(name);
+        redrawn ||= safe !== name;
+        return {...s, name: safe, text: interval(s.r)};
       });
       const area = $("plot");
       const summary = $("plot-summary");
@@ -676,8 +840,8 @@
         summary.textContent = "The plot appears once a study has an effect size.";
         return;
       }
-      const pooled = JSON.parse(poolText(JSON.stringify(
-          {level: sheet.level, yi: studies.map(s => s.yi), vi: studies.map(s => s.vi)})));
+      const pooled = call("quorvane_sheet_pool", JSON.stringify(
+          {level: sheet.level, yi: all.map(s => s.yi), vi: all.map(s => s.vi)}));
       // Drawing only: where on the page each interval goes.
       const ends = studies.flatMap(s => [Number(s.lb), Number(s.ub)]);
       if (!pooled.error) ends.push(Number(pooled.ci_lb.value), Number(pooled.ci_ub.value));
@@ -713,7 +877,8 @@
                                  "font-family": "Quorvane Sans, Arial, sans-serif",
                                  "font-size": 12, fill: "currentColor"});
         svg.appendChild(svgElement("title", {id: "plot-svg-title"},
-                                   `Forest plot of ${studies.length} studies (${measureName})`));
+                                   `Forest plot of ${all.length} studies (${measureName})` +
+                                   (all.length > studies.length ? `, the first ${studies.length} drawn` : "")));
         svg.appendChild(svgElement("desc", {id: "plot-svg-desc"}));
         svg.appendChild(svgElement("text", {x: 4, y: 16, "font-weight": "bold"}, "Study"));
         svg.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: 16, "font-weight": "bold"},
@@ -786,7 +951,8 @@
           ` is ${measureName} ${shown(pooled.estimate.shown)}, ${sheet.level}% CI ` +
           `${shown(pooled.ci_lb.shown)} to ${shown(pooled.ci_ub.shown)}; tau² = ` +
           `${shown(pooled.tau2.shown)}, I² = ${shown(pooled.i2.shown)}%, Q = ` +
-          `${shown(pooled.q.shown)} (${pooled.df} df, p = ${shown(pooled.q_p.shown)}).`;
+          `${shown(pooled.q.shown)} (${pooled.df} df, p = ${shown(pooled.q_p.shown)}).` +
+          (all.length > studies.length ? ` The plot draws the first ${studies.length}.` : "");
       summary.textContent = text;
       desc.textContent = text;
       // The whole numbers, for whoever checks them against R.
@@ -800,22 +966,72 @@
       const copy = svg.cloneNode(true);
       copy.setAttribute("xmlns", SVG);
       copy.setAttribute("style", "color: #000; background: #fff");
-      download(sheet.name.replace(/\.csv$/i, "") + "-forest.svg", "image/svg+xml",
-               new XMLSerializer().serializeToString(copy));
+      const name = sheet.name.replace(/\.csv$/i, "") + "-forest.svg";
+      download(name, "image/svg+xml", new XMLSerializer().serializeToString(copy));
+      say(`Saved ${name} (your browser's downloads).` + (redrawn ? " Control characters in " +
+          "labels (as PDFs paste them) are drawn as their symbols, ␁ and the like." : ""));
     });
 
     // --- Start -----------------------------------------------------------------------------
-    const stored = (() => {
-      try {
-        return JSON.parse(localStorage.getItem(STORE) || "null");
-      } catch {
-        return null;
-      }
-    })();
-    if (stored && Array.isArray(stored.rows) && Array.isArray(stored.columns)) {
-      sheet = {...blank(), ...stored, rows: stored.rows.map(r => ({...newRow(r.kind), cells: r.cells}))};
-      compute(sheet.rows);
+    const keptSheet = keeper.read();
+    if (keptSheet) {
+      sheet = fromKept(keptSheet.sheet);
+      revision = keptSheet.revision;
       say(`The sheet kept in this browser: ${sheet.rows.length} studies.`);
+      // Changes refused by the browser's storage: what comes back is older than what was typed.
+      const behind = Number(keeper.behind());
+      if (behind) {
+        say(`This sheet is older than what was typed here: from ${new Date(behind).toLocaleString()} ` +
+            "on, this browser refused to keep the changes (its storage was full). A file you " +
+            "saved since holds them.", true);
+      }
+    } else {
+      offer(keeper.others()[0]);
+    }
+    // A sheet kept by a copy of this page in another folder, or by this page before it was
+    // moved or renamed: offered, never taken unasked.
+    function offer(found) {
+      $("offer").hidden = !found;
+      if (!found) return;
+      let where = found.path;
+      try {
+        where = decodeURIComponent(found.path);
+      } catch {
+        // Shown as it is kept.
+      }
+      $("offer-text").textContent = `This browser keeps a sheet of ${found.studies} ` +
+          `${found.studies === 1 ? "study" : "studies"} made with the page at ${where}` +
+          (found.time ? `, last changed ${new Date(found.time).toLocaleString()}` : "") +
+          ". Open a copy of it here? The other page keeps its own.";
+      $("offer-open").onclick = async () => {
+        const theirs = keeper.readOther(found.path);
+        $("offer").hidden = true;
+        if (!theirs) return say("That sheet is no longer kept.", true);
+        sheet = fromKept(theirs);
+        sheet.rows.forEach(r => (r.id = newId()));
+        results = new Map();
+        undo.length = 0;
+        pending = [{op: "reset", sheet}];
+        store();
+        await computeAll(sheet.rows, "Opening the sheet", (part, from) => {
+          if (from === 0) render();
+          else part.forEach(updateRow);
+        });
+        plot();
+        say(`Opened the sheet of ${where}: ${sheet.rows.length} studies.`);
+      };
+      $("offer-dismiss").onclick = () => ($("offer").hidden = true);
+    }
+    // A long kept sheet shows its first studies at once, the rest as they are computed.
+    const first = sheet.rows.slice(0, SLICE);
+    compute(first);
+    const rest = sheet.rows.slice(SLICE);
+    if (rest.length) {
+      computeAll(rest, "Computing the kept sheet", part => part.forEach(updateRow)).then(done => {
+        if (!done) return;
+        plot();
+        say(`The sheet kept in this browser: ${sheet.rows.length} studies.`);
+      });
     }
     render();
     sheetView.dataset.ready = "true";
