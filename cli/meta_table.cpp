@@ -33,12 +33,14 @@ std::optional<double> Number(std::string_view text, char decimal) {
 
 }  // namespace
 
-MetaTable::MetaTable(const MetaOptions& options, std::function<void(const StudyRecord&)> record)
+MetaTable::MetaTable(const MetaOptions& options, std::function<void(const StudyRecord&)> record,
+                     bool trace)
     : options_(options),
       level_(meta::ConfidenceLevel(options.level)),
       reader_(options.sep, options.dec,
               [this](std::span<std::string> fields) { return Row(fields); }),
-      record_(std::move(record)) {
+      record_(std::move(record)),
+      trace_(trace) {
   column_of_.fill(-1);
   for (const char* name : meta::kOutputNames) slot_names_.push_back(name);
   if (options.bounds) {
@@ -186,7 +188,7 @@ void MetaTable::Study(std::string& out) {
   meta::Study study;
   meta::RowText text;
   text.bounds = options_.bounds;
-  text.trace = static_cast<bool>(record_);
+  text.trace = record_ && trace_;
   std::string error;
   // A spreadsheet's export may end every row with one more separator: an empty field, no data.
   if (field_count_ == columns_ + 1 && fields_[columns_].empty()) field_count_ = columns_;
@@ -228,7 +230,7 @@ void MetaTable::Study(std::string& out) {
   if (record_) {
     const std::string label =
         label_column_ >= 0 ? std::string(field(label_column_)) : "row " + std::to_string(rows_);
-    record_(StudyRecord{rows_, label, text.reported, result});
+    record_(StudyRecord{rows_, label, text.reported, result, error});
   }
   const std::size_t texts = slot_names_.size() - meta::kTextOutputNames.size();
   const auto put_slot = [&](std::size_t slot) {

@@ -32,13 +32,15 @@ struct StudyRecord {
   std::string_view label;
   std::string_view reported;
   const meta::Result& result;
+  std::string_view error;  // why the row has no results, or empty
 };
 
 class MetaTable {
  public:
-  // `record`, where given, sees every study, with its trail.
+  // `record`, where given, sees every study, with the trail of how it was made unless `trace`
+  // is false.
   explicit MetaTable(const MetaOptions& options,
-                     std::function<void(const StudyRecord&)> record = nullptr);
+                     std::function<void(const StudyRecord&)> record = nullptr, bool trace = true);
   ~MetaTable();
   MetaTable(const MetaTable&) = delete;
   MetaTable& operator=(const MetaTable&) = delete;
@@ -83,6 +85,7 @@ class MetaTable {
   std::array<std::ptrdiff_t, meta::kFieldCount> column_of_{};  // -1: not in the table
   meta::Columns in_table_{};
   std::function<void(const StudyRecord&)> record_;
+  bool trace_ = true;
   std::ptrdiff_t reported_column_ = -1;
   std::ptrdiff_t label_column_ = -1;
   // The output columns: the numbers, yi.lo and yi.hi with bounds, then route, note, check, error.

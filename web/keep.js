@@ -87,6 +87,22 @@ const QuorvaneKeep = (() => {
     return true;
   }
 
+  // The kept sheet with this tab's changes that it does not hold on top: those written since
+  // the last of this tab's writes it holds (another tab overwrote them unseen), then those not
+  // yet written. `written`: this tab's recent writes, {write, changes}; `take(kept sheet or
+  // null)`: the sheet this tab works on from it. The answer: {sheet, seen, missing}, missing
+  // being the changes to write again; sheet null where a file opened or a sheet cleared here
+  // replaces whatever is kept (the sheet here is then already the one to keep).
+  function merge(kept, tab, written, pending, take) {
+    const seen = {...(kept?.seen || {})};
+    const missing = [...written.filter(w => w.write > (seen[tab] || 0)).flatMap(w => w.changes),
+                     ...pending];
+    if (missing.some(c => c.op === "reset")) return {sheet: null, seen, missing};
+    const sheet = take(kept?.sheet ?? null);
+    for (const c of missing) apply(sheet, c);
+    return {sheet, seen, missing};
+  }
+
   // A sheet as kept: plain data, every row's cells as written.
   const record = sheet => ({
     measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec, name: sheet.name,
@@ -96,7 +112,15 @@ const QuorvaneKeep = (() => {
   const copy = sheet => JSON.parse(JSON.stringify(record(sheet)), (k, v) =>
       (k === "cells" ? cellsOf(v) : v));
 
-  // Where this page's sheet is kept, and what other copies of the page keep.
+  // Where this page's sheet is kept, and what other copies of the page keep. Beside the sheet,
+  // a small "revision" says who wrote it last (a tab and its count of writes), how many studies
+  // it holds and when: read without the sheet, and every write changes it, so that other tabs
+  // are told. The sheet carries which writes of each tab it holds ("seen"): a tab whose write
+  // another overwrote unseen (tabs' storage is in step only within a moment) writes it again.
+  const summary = value => {
+    const [stamp = "", studies = "0", time = "0"] = (value || "").split(" ");
+    return {stamp, studies: Number(studies) || 0, time: Number(time) || 0};
+  };
   function store(path) {
     const key = PREFIX + path;
     const revisionKey = key + ":revision";
@@ -108,18 +132,19 @@ const QuorvaneKeep = (() => {
         return null;
       }
     };
-    const revision = () => Number(get(revisionKey)) || 0;
+    const revision = () => get(revisionKey) || "";
     return {
       key,
       revision,
-      // The kept sheet, {revision, time, sheet} or null; a sheet kept before pages kept their
-      // own is taken over by the first page to look (and then offered to the others as its).
+      // The kept sheet, {revision, time, seen, sheet} or null; a sheet kept before pages kept
+      // their own is taken over by the first page to look (and then offered to the others).
       read() {
         let text = get(key);
         if (text === null && get(LEGACY) !== null) {
           try {
             const legacy = JSON.parse(get(LEGACY));
-            localStorage.setItem(key, JSON.stringify({time: Date.now(), sheet: legacy}));
+            localStorage.setItem(key, JSON.stringify({time: Date.now(), seen: {}, sheet: legacy}));
+            localStorage.setItem(revisionKey, `legacy ${legacy.rows?.length || 0} ${Date.now()}`);
             localStorage.removeItem(LEGACY);
             text = get(key);
           } catch {
@@ -131,25 +156,19 @@ const QuorvaneKeep = (() => {
           if (!kept || !Array.isArray(kept.sheet?.rows) || !Array.isArray(kept.sheet?.columns)) {
             return null;
           }
-          return {revision: revision(), time: kept.time, sheet: kept.sheet};
+          return {revision: revision(), time: kept.time, seen: kept.seen || {}, sheet: kept.sheet};
         } catch {
           return null;
         }
       },
-      // Keeps a sheet as the next revision; throws what the browser throws when it refuses.
-      write(sheet) {
-        const next = revision() + 1;
-        localStorage.setItem(key, JSON.stringify({time: Date.now(), sheet: record(sheet)}));
-        localStorage.setItem(revisionKey, String(next));
+      // Keeps a sheet, with the writes it holds and this write's stamp; the new revision.
+      // Throws what the browser throws when it refuses.
+      write(sheet, seen, stamp) {
+        const time = Date.now();
+        localStorage.setItem(key, JSON.stringify({time, seen, sheet: record(sheet)}));
+        const next = `${stamp} ${sheet.rows.length} ${time}`;
+        localStorage.setItem(revisionKey, next);
         if (get(behindKey) !== null) localStorage.removeItem(behindKey);
-        return next;
-      },
-      // Nothing kept; the revision still counts on, so that every tab sees the change.
-      remove() {
-        const next = revision() + 1;
-        localStorage.removeItem(key);
-        localStorage.removeItem(behindKey);
-        localStorage.setItem(revisionKey, String(next));
         return next;
       },
       // Since when what was typed is not kept: the time of the first refused write.
@@ -167,24 +186,24 @@ const QuorvaneKeep = (() => {
           if (e.key === revisionKey || e.key === null) changed();
         });
       },
-      // Sheets kept by copies of the page elsewhere (or before a move or rename), the latest
-      // first: {path, time, studies}.
+      // Sheets of studies kept by copies of the page elsewhere (or before a move or rename),
+      // the latest first: {path, time, studies}.
       others() {
         const found = [];
         try {
           for (let i = 0; i < localStorage.length; ++i) {
             const k = localStorage.key(i);
-            if (!k.startsWith(PREFIX) || k === key || /:(revision|behind)$/.test(k)) continue;
-            const kept = JSON.parse(localStorage.getItem(k));
-            const rows = kept?.sheet?.rows;
-            if (Array.isArray(rows) && rows.length) {
-              found.push({path: k.slice(PREFIX.length), time: kept.time, studies: rows.length});
+            if (!k.startsWith(PREFIX) || !k.endsWith(":revision") || k === revisionKey) continue;
+            const {studies, time} = summary(localStorage.getItem(k));
+            const path = k.slice(PREFIX.length, -":revision".length);
+            if (studies && localStorage.getItem(PREFIX + path) !== null) {
+              found.push({path, time, studies});
             }
           }
         } catch {
-          // Storage refused, or a value not ours: nothing to offer.
+          // Storage refused: nothing to offer.
         }
-        return found.sort((a, b) => (b.time || 0) - (a.time || 0));
+        return found.sort((a, b) => b.time - a.time);
       },
       // Another copy's sheet, as it is kept.
       readOther: path => {
@@ -197,10 +216,12 @@ const QuorvaneKeep = (() => {
     };
   }
 
-  // Whether the page at `path` has a sheet to show when it opens: its own, or another's to offer.
+  // Whether the page at `path` has studies to show when it opens: its own, or another's to
+  // offer.
   function anyKept(path) {
     try {
-      if (localStorage.getItem(PREFIX + path) !== null || localStorage.getItem(LEGACY) !== null) {
+      if (localStorage.getItem(LEGACY) !== null ||
+          summary(localStorage.getItem(PREFIX + path + ":revision")).studies > 0) {
         return true;
       }
       return store(path).others().length > 0;
@@ -209,5 +230,5 @@ const QuorvaneKeep = (() => {
     }
   }
 
-  return {keysOf, cellsOf, apply, copy, store, anyKept, trimmed};
+  return {keysOf, cellsOf, apply, merge, copy, store, anyKept, trimmed};
 })();

@@ -6,8 +6,11 @@
 // the heap by the page (never on the WebAssembly stack, which a file of a megabyte overflows, and
 // never cut at a NUL byte).
 #include <emscripten.h>
+#include <fmt/compile.h>
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -43,15 +46,30 @@ std::string Swapped(std::string text) {
 
 // What the sheet shows of a number: four decimals, or four significant digits where that says
 // more (a variance of 0.00012); the whole number is in the saved file and the cell's title.
+// Written with {fmt}, as printf writes them: printf in WebAssembly works in a software long
+// double, and was most of a long sheet's time.
 std::string Shown(double value) {
-  char text[64];
   const double size = value < 0 ? -value : value;
-  if (size != 0 && size < 0.001) {
-    std::snprintf(text, sizeof text, "%.4g", value);
-  } else {
-    std::snprintf(text, sizeof text, "%.4f", value);
+  if (size != 0 && size < 0.001) return fmt::format(FMT_COMPILE("{:.4g}"), value);
+  return fmt::format(FMT_COMPILE("{:.4f}"), value);
+}
+
+// A text as a JSON string. The text is UTF-8 (the reader refuses what is not).
+void AppendJson(std::string_view text, std::string& out) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
   }
-  return text;
+  out += '"';
 }
 
 std::string& Answer(const Json& json) {
@@ -60,10 +78,9 @@ std::string& Answer(const Json& json) {
   return answer;
 }
 
-// A sheet's request as meta's options and its table as meta reads it: {"measure", "level",
-// "sep", "dec", "columns": [names], "rows": [[texts]]}, numbers in the columns meta reads with a
-// full stop, whatever "dec" the table is written with. Why not, or empty.
-std::string TableOf(const Json& request, cli::MetaOptions& options, std::string& in) {
+// A sheet's request as meta's options: {"measure", "level", "sep", "dec"}, the separator and
+// decimal mark those the page wrote its table with. Why not, or empty.
+std::string OptionsOf(const Json& request, cli::MetaOptions& options) {
   if (request.is_discarded()) return "the request is not JSON";
   const auto measure = meta::MeasureNamed(request.value("measure", "SMD"));
   if (!measure) return "no such measure";
@@ -76,25 +93,6 @@ std::string TableOf(const Json& request, cli::MetaOptions& options, std::string&
   const std::string dec = request.value("dec", ".");
   options.sep = sep.size() == 1 ? sep[0] : ',';
   options.dec = dec.size() == 1 ? dec[0] : '.';
-  const std::vector<std::string> columns = request.value("columns", std::vector<std::string>{});
-  if (columns.empty()) return "the table has no columns";
-  std::vector<bool> numeric;
-  for (const std::string& name : columns) {
-    numeric.push_back(IsField(name));
-    cli::WriteField(name, options.sep, in);
-    in += options.sep;
-  }
-  in.back() = '\n';
-  const auto given = request.find("rows");  // walked in place: a copy of 10,000 rows costs
-  for (const Json& row : given != request.end() ? *given : Json::array()) {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const std::string field =
-          i < row.size() && row[i].is_string() ? row[i].get<std::string>() : "";
-      cli::WriteField(numeric[i] && options.dec == ',' ? Swapped(field) : field, options.sep, in);
-      in += options.sep;
-    }
-    in.back() = '\n';
-  }
   return "";
 }
 
@@ -126,64 +124,68 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_routes() {
       .c_str();
 }
 
-// Computes studies as meta does. The request: {"measure", "level", "sep", "dec", "columns":
-// [names], "rows": [[texts]], "file": whether to answer the written table too, "results":
-// false for the file alone}; numbers in the columns meta reads with a full stop, whatever "dec"
-// the table is written with. The answer: {"rows": [{"values": [text or null per result column],
-// "shown": [...], "route", "note", "check", "error"}], "file": the table as meta writes it,
-// "error": why none}.
+// Computes studies as meta does. The request: {"measure", "level", "sep", "dec", "file":
+// whether to answer the written table too, "results": false for the file alone}; the table as
+// the page writes it for meta, with that separator and decimal mark. The answer: {"rows":
+// [{"values": [text or null per result column], "shown": [...], "route", "note", "check",
+// "error"}], "file": the table as meta writes it, "error": why none}.
 EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text,
-                                                        std::size_t size) {
-  const Json request = Json::parse(request_text, request_text + size, nullptr, false);
+                                                        std::size_t request_size,
+                                                        const char* table_text,
+                                                        std::size_t table_size) {
+  const Json request = Json::parse(request_text, request_text + request_size, nullptr, false);
   cli::MetaOptions options;
-  std::string in;
-  if (const std::string error = TableOf(request, options, in); !error.empty()) {
+  if (const std::string error = OptionsOf(request, options); !error.empty()) {
     return Answer({{"error", error}}).c_str();
   }
-  cli::MetaTable table(options);
-  std::string out;
-  if (!table.Feed(in, out) || !table.Finish(out)) return Answer({{"error", table.Error()}}).c_str();
-  Json answer = Json::object();
-  if (request.value("file", false)) answer["file"] = out;
-  if (!request.value("results", true)) return Answer(answer).c_str();
-
-  // The written table read back: the numbers as written, the texts as they are. A written
-  // column's place among the results is the table's word, not its name: a user's own "note"
-  // column is kept beside the result's.
-  Json rows = Json::array();
-  // The result columns, numbers then texts (the sheet asks for no bounds).
-  std::vector<std::string> results(meta::kOutputNames.begin(), meta::kOutputNames.end());
-  results.insert(results.end(), meta::kTextOutputNames.begin(), meta::kTextOutputNames.end());
-  const std::vector<std::ptrdiff_t>& slot = table.WrittenSlots();
-  bool header = true;
-  cli::TableReader reader(options.sep, options.dec, [&](std::span<std::string> fields) {
-    if (header) {
-      header = false;
-      return true;
-    }
-    Json values(meta::kOutputCount, nullptr), shown(meta::kOutputCount, nullptr);
-    Json row = Json::object();
-    for (std::size_t i = 0; i < fields.size() && i < slot.size(); ++i) {
-      if (slot[i] < 0) continue;  // an input column
-      const auto at = static_cast<std::size_t>(slot[i]);
-      if (at >= meta::kOutputCount) {
-        row[results[at]] = fields[i];
+  const std::string_view in(table_text, table_size);
+  // The results as JSON, written by hand as each study is computed (a tree of a hundred
+  // thousand rows would be millions of allocations): the numbers as meta writes them, with
+  // what the sheet shows of them.
+  static std::string answer;
+  answer.assign("{\"rows\":[");
+  const auto row = [&](const cli::StudyRecord& s) {
+    std::string shown = "],\"shown\":[";
+    answer += "{\"values\":[";
+    for (std::size_t at = 0; at < meta::kOutputCount; ++at) {
+      const char* comma = at ? "," : "";
+      answer += comma;
+      shown += comma;
+      const std::optional<double>& value = s.result.values[at];
+      if (!value || !s.error.empty()) {
+        answer += "null";
+        shown += "null";
         continue;
       }
-      if (fields[i].empty()) continue;
-      const std::string text = options.dec == ',' ? Swapped(fields[i]) : fields[i];
-      values[at] = text;
-      if (const auto value = meta::ReadDouble(text)) shown[at] = Shown(*value);
+      AppendJson(meta::Shortest(*value), answer);
+      AppendJson(Shown(*value), shown);
     }
-    row["values"] = values;
-    row["shown"] = shown;
-    rows.push_back(row);
-    return true;
-  });
-  reader.Feed(out);
-  reader.Finish();
-  answer["rows"] = std::move(rows);
-  return Answer(answer).c_str();
+    answer += shown;
+    answer += "],\"route\":";
+    AppendJson(s.result.conversion ? s.result.Route() : std::string(s.result.route), answer);
+    answer += ",\"note\":";
+    AppendJson(s.result.note, answer);
+    answer += ",\"check\":";
+    AppendJson(s.result.check, answer);
+    answer += ",\"error\":";
+    AppendJson(s.error, answer);
+    answer += "},";
+  };
+  const bool results = request.value("results", true);
+  cli::MetaTable table(options,
+                       results ? std::function<void(const cli::StudyRecord&)>(row) : nullptr,
+                       /*trace=*/false);
+  std::string out;
+  if (!table.Feed(in, out) || !table.Finish(out)) return Answer({{"error", table.Error()}}).c_str();
+  if (!results) answer.assign("{\"rows\":[");  // none were asked for
+  if (answer.back() == ',') answer.pop_back();
+  answer += ']';
+  if (request.value("file", false)) {
+    answer += ",\"file\":";
+    AppendJson(out, answer);
+  }
+  answer += '}';
+  return answer.c_str();
 }
 
 // Reads a file's bytes as meta reads them, decided from the header line, and refuses what meta
@@ -192,10 +194,16 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text
 EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, std::size_t size) {
   std::vector<std::string> columns;
   std::vector<bool> numeric;
-  Json rows = Json::array();
+  // The rows as JSON, written by hand: a tree of a hundred thousand rows would be millions of
+  // allocations.
+  static std::string rows;
+  rows.assign("[");
+  std::size_t count = 0;
   std::string error;
+  bool header = true;
   cli::TableReader reader(0, 0, [&](std::span<std::string> fields) {
-    if (columns.empty() && rows.empty()) {
+    if (header) {
+      header = false;
       for (const std::string& name : fields) {
         numeric.push_back(IsField(name));
         columns.push_back(name);
@@ -204,40 +212,51 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, std::size
       cli::MetaOptions options;
       options.sep = reader.Delimiter();
       options.dec = reader.Decimal();
-      std::string header, out;
+      std::string line, out;
       for (const std::string& name : columns) {
-        cli::WriteField(name, options.sep, header);
-        header += options.sep;
+        cli::WriteField(name, options.sep, line);
+        line += options.sep;
       }
-      header.back() = '\n';
+      line.back() = '\n';
       cli::MetaTable table(options);
-      if (!table.Feed(header, out) || !table.Finish(out)) error = table.Error();
+      if (!table.Feed(line, out) || !table.Finish(out)) error = table.Error();
       return error.empty();
     }
-    std::size_t count = fields.size();
+    std::size_t fields_count = fields.size();
     // A spreadsheet's export may end every row with one more separator.
-    if (count == columns.size() + 1 && fields[count - 1].empty()) --count;
-    if (count > columns.size()) {
-      error = "study " + std::to_string(rows.size() + 1) + " has " + std::to_string(count) +
+    if (fields_count == columns.size() + 1 && fields[fields_count - 1].empty()) --fields_count;
+    if (fields_count > columns.size()) {
+      error = "study " + std::to_string(count + 1) + " has " + std::to_string(fields_count) +
               " fields, the header " + std::to_string(columns.size());
       return false;
     }
-    Json row = Json::array();
+    rows += count++ ? ",[" : "[";
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      const std::string field = i < count ? fields[i] : "";
-      row.push_back(numeric[i] && reader.Decimal() == ',' ? Swapped(field) : field);
+      if (i) rows += ',';
+      const std::string_view field = i < fields_count ? std::string_view(fields[i]) : "";
+      if (numeric[i] && reader.Decimal() == ',') {
+        AppendJson(Swapped(std::string(field)), rows);
+      } else {
+        AppendJson(field, rows);
+      }
     }
-    rows.push_back(row);
+    rows += ']';
     return true;
   });
   if (reader.Feed(std::string_view(text, size))) reader.Finish();
   if (error.empty()) error = reader.Error();
   if (!error.empty()) return Answer({{"error", error}}).c_str();
-  return Answer({{"sep", std::string(1, reader.Delimiter())},
-                 {"dec", std::string(1, reader.Decimal())},
-                 {"columns", columns},
-                 {"rows", rows}})
-      .c_str();
+  rows += ']';
+  // The answer's head, then the rows spliced in after it.
+  std::string head = Json{
+      {"sep", std::string(1, reader.Delimiter())},
+      {"dec", std::string(1, reader.Decimal())},
+      {"columns",
+       columns}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+  head.back() = ',';
+  rows.insert(0, head + "\"rows\":");
+  rows += '}';
+  return rows.c_str();
 }
 
 // The random-effects summary of studies: {"level", "yi": [texts], "vi": [texts]} in; {"k",
@@ -278,14 +297,17 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_pool(const char* request_text, s
 
 // The audit page of the sheet's studies, as quorvane-calc meta --audit writes it: the request as
 // for quorvane_sheet_compute with "name", the saved file's name, and "sha256", its SHA-256 as the
-// page worked it out. The answer: {"page": the HTML} or {"error"}.
-EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_audit(const char* request_text, std::size_t size) {
-  const Json request = Json::parse(request_text, request_text + size, nullptr, false);
+// page worked it out, and the table. The answer: {"page": the HTML} or {"error"}.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_audit(const char* request_text,
+                                                      std::size_t request_size,
+                                                      const char* table_text,
+                                                      std::size_t table_size) {
+  const Json request = Json::parse(request_text, request_text + request_size, nullptr, false);
   cli::MetaOptions options;
-  std::string in;
-  if (const std::string error = TableOf(request, options, in); !error.empty()) {
+  if (const std::string error = OptionsOf(request, options); !error.empty()) {
     return Answer({{"error", error}}).c_str();
   }
+  const std::string_view in(table_text, table_size);
   std::string sections;
   std::size_t studies = 0;
   cli::MetaTable table(options, [&](const cli::StudyRecord& study) {

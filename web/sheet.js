@@ -76,19 +76,21 @@
     // the calls after it.
     let core = firstCore;
     const encoder = new TextEncoder();
-    function call(name, input) {
+    function call(name, ...inputs) {
       if (!core) return {error: "the calculations are starting again: try once more in a moment"};
-      const bytes = typeof input === "string" ? encoder.encode(input) : input;
       const used = core;
-      let pointer = 0;
+      const pointers = [];
       try {
-        if (bytes) {
-          pointer = used._malloc(bytes.length + 1);
+        const args = [];
+        for (const input of inputs) {
+          const bytes = typeof input === "string" ? encoder.encode(input) : input;
+          const pointer = used._malloc(bytes.length + 1);
           if (!pointer) throw new RangeError("the calculations ran out of memory");
+          pointers.push(pointer);
           used.HEAPU8.set(bytes, pointer);
+          args.push(pointer, bytes.length);
         }
-        const answer = bytes ? used["_" + name](pointer, bytes.length) : used["_" + name]();
-        return JSON.parse(used.UTF8ToString(answer));
+        return JSON.parse(used.UTF8ToString(used["_" + name](...args)));
       } catch (e) {
         core = null;
         load().then(fresh => (core = fresh), () => {});
@@ -97,7 +99,7 @@
             "kept, and the calculations start again.", true);
         return {error: why, failed: true};
       } finally {
-        if (pointer && core === used) used._free(pointer);
+        if (core === used) pointers.forEach(p => used._free(p));
       }
     }
     const meta = call("quorvane_sheet_routes");
@@ -156,14 +158,24 @@
     }
     const rowById = id => sheet.rows.find(r => r.id === id);
 
-    function request(rows) {
-      return {measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec,
-              columns: sheet.columns, rows: rows.map(r => sheet.keys.map(k => r.cells[k] ?? ""))};
+    // Studies as a table for meta, written with `sep` and `dec` (numbers are kept with a full
+    // stop); a field quoted as RFC 4180 quotes it.
+    function table(rows, sep = sheet.sep, dec = sheet.dec) {
+      const field = t => (t.includes(sep) || /["\r\n]/.test(t) ? `"${t.replaceAll('"', '""')}"` : t);
+      const numeric = sheet.keys.map(k => FIELDS.has(k) && dec === ",");
+      const lines = [sheet.columns.map(field).join(sep)];
+      for (const r of rows) {
+        lines.push(sheet.keys.map((k, i) => field(numeric[i] ? swap(r.cells[k] ?? "")
+                                                              : r.cells[k] ?? "")).join(sep));
+      }
+      return lines.join("\n") + "\n";
     }
+    const options = (sep = sheet.sep, dec = sheet.dec) =>
+        ({measure: sheet.measure, level: sheet.level, sep, dec});
     function compute(rows) {
       // A sheet with no value typed yet has nothing to compute.
       if (!rows.length || !sheet.keys.some(isRead)) return true;
-      const answer = call("quorvane_sheet_compute", JSON.stringify(request(rows)));
+      const answer = call("quorvane_sheet_compute", JSON.stringify(options()), table(rows));
       if (answer.error) {
         if (!answer.failed) say(answer.error, true);
         return false;
@@ -204,8 +216,11 @@
     // Kept under this page's own path; every change is kept within about a second, typing or
     // not, and at once when the page is hidden or left.
     const keeper = QuorvaneKeep.store(location.pathname);
-    let revision = 0;   // the kept revision this tab's sheet stands on
+    let revision = "";  // the kept revision this tab's sheet stands on
+    let seen = {};      // per tab, the last of its writes the kept sheet holds
     let pending = [];   // changes made here and not yet kept
+    let writes = 0;     // this tab's writes so far
+    let written = [];   // this tab's recent writes: {write, time, changes}
     let keeping = 0;
     let keepDelay = 300;  // longer for a sheet that takes long to write, never above a second
     let storageFailed = false;
@@ -219,52 +234,70 @@
     function keep() {
       if (!keeping) keeping = setTimeout(store, keepDelay);
     }
-    function store() {
+    const keptText = $("kept").textContent;
+    let refusedAt = Infinity;  // the studies of a sheet the browser found too large to keep
+    function store(leaving) {
       clearTimeout(keeping);
       keeping = 0;
-      if (!pending.length) return;
       if (keeper.revision() !== revision) catchUp();
+      if (!pending.length) return;
+      // A sheet too large for this browser's storage is not written again on every keystroke
+      // (writing a hundred thousand studies takes a second), only once it is smaller, or as the
+      // page is left.
+      if (sheet.rows.length >= refusedAt && leaving !== true) return;
       const started = performance.now();
       try {
-        revision = keeper.write(sheet);
+        const write = writes + 1;
+        revision = keeper.write(sheet, {...seen, [tab]: write}, `${tab}.${write}`);
+        writes = write;
+        seen = {...seen, [tab]: write};
+        // Kept a minute, in case another tab overwrites this write before it has seen it.
+        written = written.filter(w => w.time > Date.now() - 60000);
+        written.push({write, time: Date.now(), changes: pending});
         pending = [];
+        refusedAt = Infinity;
         if (storageFailed) say("The sheet is kept in this browser again.");
         storageFailed = false;
+        $("kept").textContent = keptText;
+        $("kept").classList.remove("fault");
       } catch (e) {
         storageFailed = true;
+        if (e.name === "QuotaExceededError") refusedAt = sheet.rows.length;
         keeper.markBehind();
-        say("This browser refused to keep the sheet (" + (e.name || "storage refused") +
-            "): save it to a file before you close the page, or it is lost.", true);
+        const text = "This browser refused to keep the sheet (" + (e.name || "storage refused") +
+                     "): save it to a file before you close the page, or it is lost.";
+        say(text, true);
+        // Said where it stays while other messages come and go.
+        $("kept").textContent = text;
+        $("kept").classList.add("fault");
       }
       keepDelay = Math.min(1000, Math.max(300, 3 * (performance.now() - started)));
     }
-    addEventListener("pagehide", store);
+    addEventListener("pagehide", () => store(true));
     document.addEventListener("visibilitychange", () => {
-      if (document.visibilityState === "hidden") store();
+      if (document.visibilityState === "hidden") store(true);
     });
     addEventListener("beforeunload", e => {
-      store();
+      store(true);
       if (sheet.unsaved && sheet.rows.length) e.preventDefault();
     });
-    // Another tab kept this page's sheet: taken here, with this tab's changes not yet kept on
-    // top of it (and then kept).
+    // Another tab kept this page's sheet: taken here, with this tab's changes that it does not
+    // hold on top of it, and those kept at once.
     keeper.watch(() => {
       if (keeper.revision() === revision) return;
+      catchUp();
       if (pending.length) store();
-      else catchUp();
     });
     function catchUp() {
       const latest = keeper.revision();
-      // A file opened here replaces whatever is kept.
-      if (pending.some(c => c.op === "reset")) {
-        revision = latest;
-        return;
-      }
-      const kept = keeper.read();
-      const before = sheet;
-      sheet = kept ? fromKept(kept.sheet) : blank();
+      const merged = QuorvaneKeep.merge(keeper.read(), tab, written, pending,
+                                        kept => (kept ? fromKept(kept) : blank()));
       revision = latest;
-      for (const c of pending) apply(sheet, c);
+      seen = merged.seen;
+      pending = merged.missing;
+      if (!merged.sheet) return;
+      const before = sheet;
+      sheet = merged.sheet;
       // Undo never reaches across a sheet opened or cleared in another tab.
       if (sheet.epoch !== before.epoch) undo.length = 0;
       refresh(before);
@@ -283,8 +316,7 @@
       const at = focus?.closest?.(".study")?.dataset.id;
       const column = focus?.dataset?.column;
       const selection = focus?.tagName === "INPUT" ? [focus.selectionStart, focus.selectionEnd] : null;
-      const made = tbody.children.length;
-      render(made);
+      render(Math.max(tbody.children.length, 200));
       if (!at || !column) return;
       const index = sheet.rows.findIndex(r => r.id === at);
       if (index >= tbody.children.length) makeRows(index + 1 - tbody.children.length);
@@ -312,8 +344,9 @@
     }
 
     function fileText(sep, dec) {
-      const answer = call("quorvane_sheet_compute", JSON.stringify(
-          {...request(sheet.rows), sep, dec, file: true, results: false}));
+      const answer = call("quorvane_sheet_compute",
+                          JSON.stringify({...options(sep, dec), file: true, results: false}),
+                          table(sheet.rows, sep, dec));
       if (answer.error) {
         if (!answer.failed) say(answer.error, true);
         return null;
@@ -349,8 +382,8 @@
         const digest = await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text));
         sha256 = [...new Uint8Array(digest)].map(b => b.toString(16).padStart(2, "0")).join("");
       }
-      const answer = call("quorvane_sheet_audit", JSON.stringify({...request(sheet.rows),
-                                                                  name: sheet.name, sha256}));
+      const answer = call("quorvane_sheet_audit",
+                          JSON.stringify({...options(), name: sheet.name, sha256}), table(sheet.rows));
       if (answer.error) return answer.failed || say(answer.error, true);
       download(sheet.name.replace(/\.csv$/i, "") + "-audit.html", "text/html", answer.page);
       say(`The audit page of ${sheet.name} is saved (your browser's downloads).`);
@@ -401,7 +434,7 @@
       const done = await computeAll(sheet.rows, `Opening ${name}`, (part, from) => {
         kindsFromRoutes(part);
         if (from === 0) render();
-        else for (const row of part) updateRow(row);
+        else updateRows(part);
       });
       if (sheet !== opened || !done) return;
       plot();
@@ -421,7 +454,7 @@
     }
 
     function studyName(row, index, label = labelColumn()) {
-      return (label && row.cells[label]) || `study ${index + 1}`;
+      return (label !== undefined && row.cells[label]) || `study ${index + 1}`;
     }
 
     // A cell's control, named for a screen reader with its study: "SD, group 1, Smith 2004".
@@ -489,7 +522,7 @@
 
       const labelCell = cell(tr);
       // With no column for labels, one is added when the first is typed.
-      const label = labelColumn() || "study";
+      const label = labelColumn() ?? "study";
       const labelBox = input(row, label, "Study", index);
       labelBox.className = "label";
       labelCell.appendChild(labelBox);
@@ -619,6 +652,14 @@
       const tr = tbody.querySelector(`.study[data-id="${row.id}"]`);
       if (tr) fill(tr, row);
     }
+    // Rows of a long sheet are made as they are reached: only those made are filled.
+    function updateRows(rows) {
+      const made = new Map([...tbody.children].map(tr => [tr.dataset.id, tr]));
+      for (const row of rows) {
+        const tr = made.get(row.id);
+        if (tr) fill(tr, row);
+      }
+    }
 
     // A long sheet's rows are made a part at a time, in order, as they are scrolled to: the
     // first 200 at once, the next when the end of those made comes near the screen. The rows
@@ -735,21 +776,17 @@
       ++working;  // a file still being computed stops
       clearTimeout(keeping);
       keeping = 0;
-      pending = [];
-      try {
-        // Every tab of this page sees the sheet cleared, and keeps it so.
-        revision = keeper.remove();
-      } catch {
-        // Nothing kept to remove.
-      }
+      // Kept as an empty sheet at once: every tab of this page sees it cleared, and keeps it so.
+      pending = [{op: "reset", sheet}];
+      store();
       render();
-      say("The sheet is cleared, and nothing of it is kept in this browser.");
+      say("The sheet is cleared: none of its studies is kept in this browser.");
     });
     for (const m of meta.measures) $("measure").add(new Option(m, m));
     $("measure").addEventListener("change", async () => {
       change({op: "measure", measure: $("measure").value});
       const rows = sheet.rows;
-      if (await computeAll(rows, `Computing ${sheet.measure}`, part => part.forEach(updateRow))) {
+      if (await computeAll(rows, `Computing ${sheet.measure}`, updateRows)) {
         plot();
         if (rows.length > SLICE) say(`Computed ${sheet.measure} for ${rows.length} studies.`);
       }
@@ -977,6 +1014,7 @@
     if (keptSheet) {
       sheet = fromKept(keptSheet.sheet);
       revision = keptSheet.revision;
+      seen = keptSheet.seen;
       say(`The sheet kept in this browser: ${sheet.rows.length} studies.`);
       // Changes refused by the browser's storage: what comes back is older than what was typed.
       const behind = Number(keeper.behind());
@@ -1015,7 +1053,7 @@
         store();
         await computeAll(sheet.rows, "Opening the sheet", (part, from) => {
           if (from === 0) render();
-          else part.forEach(updateRow);
+          else updateRows(part);
         });
         plot();
         say(`Opened the sheet of ${where}: ${sheet.rows.length} studies.`);
@@ -1027,7 +1065,7 @@
     compute(first);
     const rest = sheet.rows.slice(SLICE);
     if (rest.length) {
-      computeAll(rest, "Computing the kept sheet", part => part.forEach(updateRow)).then(done => {
+      computeAll(rest, "Computing the kept sheet", updateRows).then(done => {
         if (!done) return;
         plot();
         say(`The sheet kept in this browser: ${sheet.rows.length} studies.`);

@@ -3,9 +3,9 @@
 // Usage: node web_test.mjs PATH/TO/quorvane.html PATH/TO/native/quorvane-calc tests/meta
 import {spawnSync} from "node:child_process";
 import {createHash} from "node:crypto";
-import {mkdtempSync, readFileSync, readdirSync, writeFileSync} from "node:fs";
+import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
-import {join} from "node:path";
+import {basename, join} from "node:path";
 import {pathToFileURL} from "node:url";
 
 import {launch} from "./browser.mjs";
@@ -195,6 +195,7 @@ const flows = [
     expect(policy.match(/'sha256-/g).length, await page.$$eval("script:not([type])", s => s.length));
   }},
   ...sheetFlows(),
+  ...keepingFlows(),
 ];
 
 // --- The study sheet -------------------------------------------------------------------------
@@ -237,6 +238,7 @@ function near(got, want, relative, what) {
 }
 
 async function openFile(page, path) {
+  await page.$eval("#message", e => (e.textContent = ""));
   await (await page.$("#file")).uploadFile(path);
   await page.waitForFunction(() => /^Opened|cannot be read/.test(
       document.getElementById("message").textContent));
@@ -250,8 +252,12 @@ async function saving(page) {
                                                      browserContextId: page.browserContext().id});
   return async (button, name) => {
     await page.click(button);
-    for (let i = 0; i < 100; ++i) {
-      if (readdirSync(folder).includes(name)) return readFileSync(join(folder, name), "utf8");
+    // Read once it is there whole: its size the same twice, 50 ms apart.
+    let size = -1;
+    for (let i = 0; i < 600; ++i) {
+      const now = readdirSync(folder).includes(name) ? statSync(join(folder, name)).size : -1;
+      if (now > 0 && now === size) return readFileSync(join(folder, name), "utf8");
+      size = now;
       await new Promise(r => setTimeout(r, 50));
     }
     throw new Error(`${name} was not saved`);
@@ -495,6 +501,265 @@ function sheetFlows() {
       await addStudy(page, "a correlation", "Lee", {ri: "0.3"});
       await page.waitForFunction(() => document.getElementById("message").textContent.startsWith(
           "This browser refused to keep the sheet (QuotaExceededError)"));
+    }},
+  ];
+}
+
+// --- The sheet loses nothing ------------------------------------------------------------------
+
+const labels = page => page.$$eval("#rows input.label", all => all.map(e => e.value));
+// Waits for a tab to show these labels; says what it shows if it does not.
+async function showing(page, want) {
+  try {
+    await page.waitForFunction(w => [...document.querySelectorAll("#rows input.label")]
+                                        .map(e => e.value).join() === w, {timeout: 10000, polling: 100},
+                            want.join());
+  } catch {
+    throw new Error(`want ${want.join()}, the tab shows ${(await labels(page)).join()}`);
+  }
+}
+// The studies kept for the page at `path` (this page's own unless given).
+const keptStudies = page => page.evaluate(() => {
+  const kept = JSON.parse(localStorage.getItem("quorvane.sheet:" + location.pathname) || "null");
+  return kept ? kept.sheet.rows.length : 0;
+});
+// A second tab of the same browser, at `url`, on its sheet.
+async function tab(page, url = pageUrl) {
+  const other = await page.browserContext().newPage();
+  other.on("dialog", d => d.accept());
+  await other.setViewport({width: 800, height: 420});
+  await other.goto(url);
+  await other.waitForSelector("#status[data-drawn=true]", {timeout: 15000});
+  await studies(other);
+  return other;
+}
+// What meta says of a file: its output, or its reason for refusing it.
+function meta(path, ...options) {
+  const run = spawnSync(nativeCalc, ["meta", ...options, path], {maxBuffer: 1 << 30});
+  return run.status === 2 ? {error: run.stderr.toString().replace(/^quorvane-calc: |\n$/g, "")}
+                          : {out: run.stdout.toString()};
+}
+function sameAsMeta(saved, path, what) {
+  const want = meta(path).out;
+  if (saved === want) return;
+  const [a, b] = [saved, want ?? ""].map(t => t.split("\n"));
+  const line = a.findIndex((l, i) => l !== b[i]);
+  throw new Error(`${what}: the saved file differs from meta's output on line ${line + 1}:` +
+                  `\n  page ${JSON.stringify(a[line])}\n  meta ${JSON.stringify(b[line])}`);
+}
+
+function keepingFlows() {
+  return [
+    {name: "sheet: two tabs keep each other's studies, whichever types last; Clear stays cleared",
+     stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      const path = join(scratch, "three.csv");
+      writeFileSync(path, "study,ri,ni\nA,0.1,40\nB,0.2,50\nC,0.3,60\n");
+      await studies(page);
+      await openFile(page, path);
+      const other = await tab(page);
+      expect(await labels(other), ["A", "B", "C"]);
+      await addStudy(other, "a correlation", "D", {ri: "0.4", ni: "70"});
+      await addStudy(other, "a correlation", "E", {ri: "0.5", ni: "80"});
+      // The first tab shows them as soon as they are kept; its edit keeps them all.
+      await page.bringToFront();
+      await showing(page, ["A", "B", "C", "D", "E"]);
+      await page.type("#rows .study:first-child input.label", "1");
+      for (const p of [page, other]) await showing(p, ["A1", "B", "C", "D", "E"]);
+      await page.waitForFunction(() => JSON.parse(localStorage.getItem(
+          "quorvane.sheet:" + location.pathname)).sheet.rows.length === 5, {polling: 100});
+      // Typing in one tab goes on while the other's change arrives.
+      await other.bringToFront();
+      await other.click("#rows .study:nth-child(5) input.label");
+      await other.keyboard.type("x");
+      await page.$eval("#rows .study:nth-child(2) input.label", e => {
+        e.value += "2";
+        e.dispatchEvent(new Event("input"));
+      });
+      await other.keyboard.type("y");
+      for (const p of [page, other]) await showing(p, ["A1", "B2", "C", "D", "Exy"]);
+      // Cleared in one tab: the other shows it, and its next keystroke does not bring it back.
+      await page.bringToFront();
+      await page.click("#clear");
+      await other.bringToFront();
+      await showing(other, []);
+      await other.keyboard.type("z");
+      await addStudy(other, "a correlation", "F", {ri: "0.3", ni: "50"});
+      await showing(page, ["F"]);
+      expect(await keptStudies(other), 1);
+      await other.close();
+    }},
+    {name: "sheet: a copy of the page elsewhere keeps its own sheet, and offers the other's",
+     stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      const copies = [join(scratch, "copy-a"), join(scratch, "copy-b")].map(folder => {
+        mkdirSync(folder, {recursive: true});
+        copyFileSync(process.argv[2], join(folder, "quorvane.html"));
+        return pathToFileURL(join(folder, "quorvane.html")).href;
+      });
+      await studies(page);
+      await addStudy(page, "a correlation", "Mine", {ri: "0.3", ni: "50"});
+      await page.waitForFunction(() => localStorage.getItem("quorvane.sheet:" + location.pathname));
+      const copy = await tab(page, copies[0]);
+      expect(await labels(copy), []);
+      expect(await copy.$eval("#offer", e => !e.hidden && e.textContent.includes("1 study")), true);
+      await addStudy(copy, "a correlation", "Theirs", {ri: "0.2", ni: "40"});
+      await copy.click("#clear");
+      expect(await keptStudies(page), 1);
+      // A page moved elsewhere finds the sheets kept before, and opens a copy when asked.
+      const moved = await tab(page, copies[1]);
+      await moved.click("#offer-open");
+      await moved.waitForFunction(() => /^Opened the sheet of/.test(
+          document.getElementById("message").textContent));
+      expect(await labels(moved), ["Mine"]);
+      expect(await keptStudies(moved), 1);
+      await moved.type("#rows input.label", " too");
+      expect(await labels(page), ["Mine"]);
+      await copy.close();
+      await moved.close();
+    }},
+    {name: "sheet: kept within a second while typing goes on, and older after a refused save " +
+           "is said at the next visit", stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      await addStudy(page, "a correlation", "Study kept while typed", {});
+      // Typed slowly: what is kept follows within about a second.
+      await page.click("#rows input[data-column=ri]");
+      const typed = page.keyboard.type("0.3333333333333", {delay: 150});
+      await new Promise(r => setTimeout(r, 1500));
+      const partly = await page.evaluate(() => JSON.parse(localStorage.getItem(
+          "quorvane.sheet:" + location.pathname)).sheet.rows[0].cells.ri || "");
+      await typed;
+      if (!(partly.length >= 4 && partly.length < 15)) throw new Error(`kept while typing: ${partly}`);
+      // The browser refuses the sheet from now on (full), though it keeps a word of that.
+      await page.evaluate(() => {
+        const set = Storage.prototype.setItem;
+        Storage.prototype.setItem = function(key, value) {
+          if (key === "quorvane.sheet:" + location.pathname) {
+            throw new DOMException("full", "QuotaExceededError");
+          }
+          return set.call(this, key, value);
+        };
+      });
+      await addStudy(page, "a correlation", "Not kept", {ri: "0.2", ni: "20"});
+      await page.waitForFunction(() => document.getElementById("kept").textContent.startsWith(
+          "This browser refused to keep the sheet"));
+      await page.reload();
+      await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+      expect(await labels(page), ["Study kept while typed"]);
+      expect(await page.$eval("#message", e => e.textContent.includes(
+          "This sheet is older than what was typed here")), true);
+    }},
+    {name: "sheet: after a reload, Open asks before replacing unsaved studies; a file meta " +
+           "refuses leaves the sheet as it was, with meta's reason; undo stops at an Open",
+     stores: true, async run(page) {
+      const asked = [];
+      page.on("dialog", d => {
+        asked.push(d.type());
+        d.accept();
+      });
+      await studies(page);
+      for (const label of ["A", "B", "C"]) {
+        await addStudy(page, "a correlation", label, {ri: "0.3", ni: "50"});
+      }
+      await page.reload();
+      await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+      await page.click("#rows .study:first-child button[title=Delete]");
+      const png = join(scratch, "picture.png");
+      writeFileSync(png, Buffer.from("89504e470d0a1a0a0000000d49484452", "hex"));
+      const cannot = join(scratch, "no-known-column.csv");
+      writeFileSync(cannot, "year;group\n2001;a\n");
+      for (const path of [png, cannot]) {
+        asked.length = 0;
+        await openFile(page, path);
+        expect(asked, ["confirm"]);
+        expect(await page.$eval("#message", e => e.textContent),
+               `${basename(path)} cannot be read: ${meta(path).error}.`);
+        expect(await labels(page), ["B", "C"]);
+      }
+      asked.length = 0;
+      await openFile(page, join(fixtures, "studies.csv"));
+      expect(asked, ["confirm"]);
+      expect(await page.$eval("#undo", e => e.disabled), true);
+    }},
+    {name: "sheet: odd files are read and saved as meta reads and writes them", stores: true,
+     async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      const save = await saving(page);
+      const others = page => page.$$eval("#rows .other", all => all.map(e => e.textContent));
+      // Each file, with what the sheet shows of it.
+      const files = [
+        ["repeated.csv", "study,ri,ni,study,note\nA,0.3,50,again,first\nB,0.2,40,,\n",
+         async () => expect(await others(page), ["study: again; note: first"])],
+        ["unnamed.csv", ",ri,ni,\n1,0.3,50,x\n2,0.2,40,y\n",
+         async () => expect(await labels(page), ["1", "2"])],
+        ["nul.csv", "study,ri,ni\nA,0.3,50\nB\0b,0.2,40\nC,0.1,30\nD,0.4,60\n",
+         async () => expect(await labels(page), ["A", "B\0b", "C", "D"])],
+        ["blanks.csv", "study, m1i, m2i, sd1i, sd2i, n1i, n2i\nA,10,8,2,2,20,20\n",
+         async () => expect(await page.$eval("#rows input[data-column=m1i]", e => e.value), "10")],
+        ["proto.csv", "study,__proto__,constructor,ri,ni\nA,p,c,0.3,50\n",
+         async () => expect(await others(page), ["__proto__: p; constructor: c"])],
+        ["own-note.csv", "study,note,ri,ni,d\nA,see table 2,0.3,50,x\n",
+         async () => expect(await others(page), ["note: see table 2; d: x"])],
+        ["utf8.csv", "study,ri,ni\nMüller 😀,0.3,50\n",
+         async () => expect(await labels(page), ["Müller 😀"])],
+      ];
+      for (const [name, text, shows] of files) {
+        const path = join(scratch, name);
+        writeFileSync(path, text);
+        await openFile(page, path);
+        await shows();
+        sameAsMeta(await save("#save", name), path, name);
+      }
+      // Files that are not UTF-8: the page and meta give one reason.
+      const refused = {"cp1252.csv": Buffer.from("study,ri,ni\nM\xfcller,0.3,50\n", "latin1"),
+                       "utf16.csv": Buffer.from("\ufeffstudy,ri,ni\n", "utf16le")};
+      for (const [name, bytes] of Object.entries(refused)) {
+        const path = join(scratch, name);
+        writeFileSync(path, bytes);
+        await openFile(page, path);
+        expect(await page.$eval("#message", e => e.textContent),
+               `${name} cannot be read: ${meta(path).error}.`);
+      }
+    }},
+    {name: "sheet: control characters in labels make well-formed SVG and HTML", stores: true,
+     async run(page) {
+      await studies(page);
+      const save = await saving(page);
+      const path = join(scratch, "controls.csv");
+      writeFileSync(path, "study,ri,ni\nA\x01B\x0bC\x1a,0.3,50\nD\x7f,0.2,40\n");
+      await openFile(page, path);
+      const svg = await save("#save-svg", "controls-forest.svg");
+      expect(await page.evaluate(text => {
+        const doc = new DOMParser().parseFromString(text, "image/svg+xml");
+        return doc.querySelector("parsererror") ? "ill-formed" :
+            [...doc.querySelectorAll("g > text:first-child")].map(t => t.textContent);
+      }, svg), ["A\u2401B\u240bC\u241a", "D\u2421"]);
+      expect(await page.$eval("#message", e => e.textContent.includes("drawn as their symbols")), true);
+      const audit = await save("#audit", "controls-audit.html");
+      expect(/[\x01\x0b\x1a\x7f]/.test(audit), false);
+    }},
+    {name: "sheet: 100,000 studies open, save as meta writes them, and typing after is computed",
+     stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      const path = join(scratch, "large.csv");
+      const rows = Array.from({length: 100000}, (_, i) =>
+          `S${i + 1},${(10 + (i % 97) / 10).toFixed(2)},${(2 + (i % 13) / 10).toFixed(1)},` +
+          `${20 + (i % 50)},${(9 + (i % 89) / 10).toFixed(2)},${(2 + (i % 7) / 10).toFixed(1)},` +
+          `${20 + (i % 61)}`);
+      writeFileSync(path, "study,m1i,sd1i,n1i,m2i,sd2i,n2i\n" + rows.join("\n") + "\n");
+      await studies(page);
+      const save = await saving(page);
+      await (await page.$("#file")).uploadFile(path);
+      await page.waitForFunction(() => /^Opened/.test(document.getElementById("message").textContent),
+                                 {timeout: 120000});
+      sameAsMeta(await save("#save", "large.csv"), path, "large.csv");
+      const before = await yiVi(page, 1);
+      await page.click("#rows .study:first-child input[data-column=m1i]", {clickCount: 3});
+      await page.keyboard.type("12");
+      const after = await yiVi(page, 1);
+      if (!(after[0] > before[0])) throw new Error(`typed after: yi ${before[0]} then ${after[0]}`);
     }},
   ];
 }
