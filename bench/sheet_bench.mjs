@@ -51,20 +51,21 @@ const {page, context} = await load(file);
 page.on("dialog", d => d.accept());
 await page.click("#view-studies");
 await page.waitForSelector("#sheet[data-ready=true]", {timeout: 30000});
-// Opening: until the first studies and the plot are painted; the rest of the rows are made as
-// the sheet is scrolled to them, which the 1,000-study sheet below is, to its end.
+// Opening: until every study is computed and the first studies and the plot are painted; the
+// rest of the rows are made as the sheet is scrolled to them, which the 1,000-study sheet below
+// is, to its end.
 const opening = [];
 for (let i = 0; i < 3; ++i) {
   opening.push(await page.evaluate(async text => {
     const start = performance.now();
-    window.quorvaneSheet.open("studies.csv", text);
+    await window.quorvaneSheet.open("studies.csv", text);
     await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));  // painted
     if (window.quorvaneSheet.count() !== 10000) throw new Error("not opened");
     return performance.now() - start;
   }, studies(10000)));
 }
 const scrolling = await page.evaluate(async text => {
-  window.quorvaneSheet.open("studies.csv", text);
+  await window.quorvaneSheet.open("studies.csv", text);
   const start = performance.now();
   const sheet = document.getElementById("sheet");
   while (sheet.dataset.shown !== "1000") {

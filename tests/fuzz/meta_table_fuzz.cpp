@@ -3,7 +3,8 @@
 // second byte says. Checked on every readable input:
 // - every input row gives exactly one output row (the output, read back, has one row more than
 //   the studies written, and the input as many);
-// - every output row has the header's columns; the header holds every output column once;
+// - every output row has the header's columns; the header holds every output column once (by
+//   the table's word: a user's column of a result's name is kept beside it);
 // - an appended value is empty or a finite number, never NaN or Inf, and a row with an error
 //   has no values.
 #include <csv.h>
@@ -74,17 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (rows.size() != table.Rows() + 1) Fail("not one output row for every study", out);
   const auto& header = rows.front();
   const std::size_t width = header.size();
-  const auto column = [&](const char* name) {
-    const auto at = std::find(header.begin(), header.end(), name);
-    if (at == header.end()) Fail("an output column missing from the header", out);
-    return static_cast<std::size_t>(at - header.begin());
+  // Each result's column, by the table's word: a user's own column may share its name.
+  const std::vector<std::ptrdiff_t>& slots = table.WrittenSlots();
+  if (slots.size() != width) Fail("the written columns are not the header's", out);
+  const auto column = [&](std::size_t slot) {
+    if (std::count(slots.begin(), slots.end(), static_cast<std::ptrdiff_t>(slot)) != 1) {
+      Fail("an output column not in the header once", out);
+    }
+    return static_cast<std::size_t>(
+        std::find(slots.begin(), slots.end(), static_cast<std::ptrdiff_t>(slot)) - slots.begin());
   };
+  const std::size_t results = quorvane::meta::kOutputCount + (options.bounds ? 2 : 0);
   std::vector<std::size_t> values;
-  for (const char* name : quorvane::meta::kOutputNames) values.push_back(column(name));
-  if (options.bounds) {
-    for (const char* name : quorvane::meta::kBoundsNames) values.push_back(column(name));
-  }
-  const std::size_t error = column("error");
+  for (std::size_t slot = 0; slot < results; ++slot) values.push_back(column(slot));
+  const std::size_t error = column(results + quorvane::meta::kTextOutputNames.size() - 1);
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const auto& r = rows[i];
     if (r.size() != width) Fail("a row with another number of columns than the header", out);
