@@ -44,12 +44,14 @@ const QuorvaneKeep = (() => {
         if (!row) return false;
         column(change.column, change.key);
         row.cells[change.key] = change.value;
+        changed(row);
         break;
       }
       case "kind": {
         const row = sheet.rows[at(change.id)];
         if (!row) return false;
         row.kind = change.kind;
+        changed(row);
         break;
       }
       case "insert":
@@ -109,6 +111,23 @@ const QuorvaneKeep = (() => {
     columns: sheet.columns, keys: sheet.keys, unsaved: sheet.unsaved, epoch: sheet.epoch,
     rows: sheet.rows.map(r => ({id: r.id, kind: r.kind, cells: r.cells})),
   });
+  // A kept sheet's text, each row's from the texts of rows unchanged since the last write: a long
+  // sheet is written every second while typing goes on.
+  const rowTexts = new WeakMap();
+  const rowText = r => {
+    let text = rowTexts.get(r);
+    if (text === undefined) {
+      text = JSON.stringify({id: r.id, kind: r.kind, cells: r.cells});
+      rowTexts.set(r, text);
+    }
+    return text;
+  };
+  // A row changed in place: its text is made again.
+  const changed = row => rowTexts.delete(row);
+  const text = sheet => {
+    const head = JSON.stringify({...record({...sheet, rows: []})});
+    return head.slice(0, -3) + "[" + sheet.rows.map(rowText).join(",") + "]}";
+  };
   const copy = sheet => JSON.parse(JSON.stringify(record(sheet)), (k, v) =>
       (k === "cells" ? cellsOf(v) : v));
 
@@ -165,7 +184,7 @@ const QuorvaneKeep = (() => {
       // Throws what the browser throws when it refuses.
       write(sheet, seen, stamp) {
         const time = Date.now();
-        localStorage.setItem(key, JSON.stringify({time, seen, sheet: record(sheet)}));
+        localStorage.setItem(key, `{"time":${time},"seen":${JSON.stringify(seen)},"sheet":${text(sheet)}}`);
         const next = `${stamp} ${sheet.rows.length} ${time}`;
         localStorage.setItem(revisionKey, next);
         if (get(behindKey) !== null) localStorage.removeItem(behindKey);
@@ -230,5 +249,5 @@ const QuorvaneKeep = (() => {
     }
   }
 
-  return {keysOf, cellsOf, apply, merge, copy, store, anyKept, trimmed};
+  return {keysOf, cellsOf, apply, merge, copy, changed, store, anyKept, trimmed};
 })();

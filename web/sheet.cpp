@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -188,20 +189,19 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text
   return answer.c_str();
 }
 
-// Reads a file's bytes as meta reads them, decided from the header line, and refuses what meta
-// refuses, with meta's reason. The answer: {"sep", "dec", "columns", "rows", "error"}; the
-// numbers in the columns meta reads turned to a full stop.
-EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, std::size_t size) {
+// A file being read, a piece at a time: the page stays responsive through a long one.
+struct Reading {
   std::vector<std::string> columns;
   std::vector<bool> numeric;
-  // The rows as JSON, written by hand: a tree of a hundred thousand rows would be millions of
-  // allocations.
-  static std::string rows;
-  rows.assign("[");
+  std::string rows;  // the rows completed in the current piece, as JSON written by hand
   std::size_t count = 0;
   std::string error;
   bool header = true;
-  cli::TableReader reader(0, 0, [&](std::span<std::string> fields) {
+  cli::TableReader reader;
+
+  Reading() : reader(0, 0, [this](std::span<std::string> fields) { return Row(fields); }) {}
+
+  bool Row(std::span<std::string> fields) {
     if (header) {
       header = false;
       for (const std::string& name : fields) {
@@ -230,7 +230,8 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, std::size
               " fields, the header " + std::to_string(columns.size());
       return false;
     }
-    rows += count++ ? ",[" : "[";
+    ++count;
+    rows += rows.size() > 1 ? ",[" : "[";
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (i) rows += ',';
       const std::string_view field = i < fields_count ? std::string_view(fields[i]) : "";
@@ -242,21 +243,41 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, std::size
     }
     rows += ']';
     return true;
-  });
-  if (reader.Feed(std::string_view(text, size))) reader.Finish();
-  if (error.empty()) error = reader.Error();
-  if (!error.empty()) return Answer({{"error", error}}).c_str();
-  rows += ']';
+  }
+};
+
+// Reads a file's bytes as meta reads them, a piece at a time (`first` starts a file, `last` ends
+// it), the separator and decimal mark decided from the header line, and refuses what meta
+// refuses, with meta's reason. The answer: {"rows": the rows this piece completes, "sep", "dec",
+// "columns" (once the header is read), "error"}; the numbers in the columns meta reads turned to
+// a full stop.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, std::size_t size, int first,
+                                                     int last) {
+  static std::unique_ptr<Reading> reading;
+  if (first || !reading) reading = std::make_unique<Reading>();
+  Reading& r = *reading;
+  r.rows.assign("[");
+  if (r.reader.Feed(std::string_view(text, size)) && last) r.reader.Finish();
+  if (r.error.empty()) r.error = r.reader.Error();
+  if (!r.error.empty()) {
+    const std::string error = r.error;
+    reading.reset();
+    return Answer({{"error", error}}).c_str();
+  }
+  r.rows += ']';
   // The answer's head, then the rows spliced in after it.
   std::string head = Json{
-      {"sep", std::string(1, reader.Delimiter())},
-      {"dec", std::string(1, reader.Decimal())},
+      {"sep", std::string(1, r.reader.Delimiter())},
+      {"dec", std::string(1, r.reader.Decimal())},
       {"columns",
-       columns}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+       r.columns}}.dump(-1, ' ', false, Json::error_handler_t::replace);
   head.back() = ',';
-  rows.insert(0, head + "\"rows\":");
-  rows += '}';
-  return rows.c_str();
+  r.rows.insert(0, head + "\"rows\":");
+  r.rows += '}';
+  static std::string answer;
+  answer.swap(r.rows);
+  if (last) reading.reset();
+  return answer.c_str();
 }
 
 // The random-effects summary of studies: {"level", "yi": [texts], "vi": [texts]} in; {"k",

@@ -83,6 +83,10 @@
       try {
         const args = [];
         for (const input of inputs) {
+          if (typeof input === "number") {
+            args.push(input);
+            continue;
+          }
           const bytes = typeof input === "string" ? encoder.encode(input) : input;
           const pointer = used._malloc(bytes.length + 1);
           if (!pointer) throw new RangeError("the calculations ran out of memory");
@@ -191,25 +195,32 @@
         const kind = kinds.find(k => k.columns === route) ||
                      kinds.find(k => (result?.error || "").includes(`(for ${k.name})`));
         row.kind = kind ? kind.name : row.kind || kinds[0].name;
+        QuorvaneKeep.changed(row);
       }
     }
     // Many studies are computed a slice at a time, the page answering between slices.
     const SLICE = 2000;
     const frame = () => new Promise(resolve => setTimeout(resolve));
     let working = 0;  // the latest long computation; an older one stops
+    let computing = false;  // the plot waits for the end of a long computation
     async function computeAll(rows, what, each = () => {}) {
       const mine = ++working;
-      for (let i = 0; i < rows.length; i += SLICE) {
-        const part = rows.slice(i, i + SLICE);
-        if (!compute(part)) return false;
-        each(part, i);
-        if (i + SLICE < rows.length) {
-          say(`${what}: ${(i + SLICE).toLocaleString()} of ${rows.length.toLocaleString()} studies…`);
-          await frame();
-          if (mine !== working) return false;
+      try {
+        for (let i = 0; i < rows.length; i += SLICE) {
+          const part = rows.slice(i, i + SLICE);
+          if (!compute(part)) return false;
+          each(part, i);
+          if (i + SLICE < rows.length) {
+            computing = true;
+            say(`${what}: ${(i + SLICE).toLocaleString()} of ${rows.length.toLocaleString()} studies…`);
+            await frame();
+            if (mine !== working) return false;
+          }
         }
+        return true;
+      } finally {
+        if (mine === working) computing = false;
       }
-      return true;
     }
 
     // --- Keeping ---------------------------------------------------------------------------
@@ -413,18 +424,34 @@
     // Opens a file's bytes (or a text) as meta reads them; a file meta refuses leaves the sheet
     // as it was.
     async function open(name, bytes) {
+      if (typeof bytes === "string") bytes = encoder.encode(bytes);
       say(`Reading ${name}…`);
       await frame();
-      const read = call("quorvane_sheet_read", bytes);
-      if (read.error) return read.failed || say(`${name} cannot be read: ${read.error}.`, true);
-      const keys = keysOf(read.columns);
+      // Read a piece at a time, the page answering between pieces.
+      const PIECE = 1 << 20;
+      const rows = [];
+      let read = null, keys = null;
+      const mine = ++working;
+      for (let at = 0; at === 0 || at < bytes.length; at += PIECE) {
+        const last = at + PIECE >= bytes.length;
+        read = call("quorvane_sheet_read", bytes.subarray(at, at + PIECE), at === 0 ? 1 : 0,
+                    last ? 1 : 0);
+        if (read.error) return read.failed || say(`${name} cannot be read: ${read.error}.`, true);
+        keys ??= read.columns.length ? keysOf(read.columns) : null;
+        for (const cells of read.rows) {
+          const row = {id: newId(), kind: "", cells: Object.create(null)};
+          keys.forEach((k, i) => (row.cells[k] = cells[i]));
+          rows.push(row);
+        }
+        if (!last) {
+          say(`Reading ${name}: ${Math.round((at + PIECE) / bytes.length * 100)}%…`);
+          await frame();
+          if (mine !== working) return;
+        }
+      }
+      keys ??= keysOf(read.columns);
       const opened = {...blank(), sep: read.sep, dec: read.dec,
-                      name: name.replace(/\.(tsv|txt)$/i, ".csv"), columns: read.columns, keys};
-      opened.rows = read.rows.map(cells => {
-        const row = {id: newId(), kind: "", cells: Object.create(null)};
-        keys.forEach((k, i) => (row.cells[k] = cells[i]));
-        return row;
-      });
+                      name: name.replace(/\.(tsv|txt)$/i, ".csv"), columns: read.columns, keys, rows};
       sheet = opened;
       results = new Map();
       undo.length = 0;  // undo never reaches into the sheet before
@@ -851,8 +878,9 @@
     // A long sheet's plot is drawn once typing lets it, not on every keystroke.
     function plot() {
       if (sheet.rows.length <= SLICE) return drawPlot();
+      if (computing) return;
       clearTimeout(plotting);
-      plotting = setTimeout(drawPlot, 300);
+      plotting = setTimeout(() => computing || drawPlot(), 300);
     }
     function drawPlot() {
       const all = [];
