@@ -97,7 +97,10 @@
         return JSON.parse(used.UTF8ToString(used["_" + name](...args)));
       } catch (e) {
         core = null;
-        load().then(fresh => (core = fresh), () => {});
+        load().then(fresh => {
+          core = fresh;
+          say("The calculations work again.");
+        }, () => {});
         const why = `the calculation failed inside (${e.name || "Error"}: ${e.message})`;
         say(`${why[0].toUpperCase()}${why.slice(1)}. The sheet is as it was; what you type is ` +
             "kept, and the calculations start again.", true);

@@ -740,6 +740,54 @@ function keepingFlows() {
       const audit = await save("#audit", "controls-audit.html");
       expect(/[\x01\x0b\x1a\x7f]/.test(audit), false);
     }},
+    {name: "sheet: a failure inside the core is said, the sheet kept, and the core started again",
+     stores: true, async run(page) {
+      // The core's compute, made to fail once as a trap inside WebAssembly does.
+      await page.evaluateOnNewDocument(() => {
+        let factory;
+        Object.defineProperty(window, "QuorvaneSheet", {configurable: true, get: () => factory,
+          set(made) {
+            factory = async options => {
+              const core = await made(options);
+              // Emscripten puts the export itself in place of its stub at the first call.
+              let compute = core._quorvane_sheet_compute;
+              const failing = (...args) => {
+                if (!window.failNext) return compute(...args);
+                window.failNext = false;
+                throw new WebAssembly.RuntimeError("memory access out of bounds");
+              };
+              Object.defineProperty(core, "_quorvane_sheet_compute",
+                                    {get: () => failing, set: f => (compute = f)});
+              return core;
+            };
+          }});
+      });
+      await page.reload();
+      await page.waitForSelector("#status[data-drawn=true]");
+      await studies(page);
+      await addStudy(page, "a correlation", "Lee", {ri: "0.3"});
+      await page.evaluate(() => {
+        window.failNext = true;
+        window.said = [];
+        const message = document.getElementById("message");
+        new MutationObserver(() => said.push(message.textContent))
+            .observe(message, {childList: true, characterData: true, subtree: true});
+      });
+      await page.type("#rows input[data-column=ni]", "5");
+      expect(await page.evaluate(() => said[0]),
+             "The calculation failed inside (RuntimeError: memory access out of bounds). The " +
+             "sheet is as it was; what you type is kept, and the calculations start again.");
+      await page.waitForFunction(() => JSON.parse(localStorage.getItem(
+          "quorvane.sheet:" + location.pathname)).sheet.rows[0].cells.ni === "5", {polling: 100});
+      // The next keystroke is computed by a new core.
+      await page.waitForFunction(() => {
+        const box = document.querySelector("#rows input[data-column=ni]");
+        box.value = "50";
+        box.dispatchEvent(new Event("input"));
+        return document.querySelector("#rows .yi").textContent.startsWith("0.6191 ");
+      }, {polling: 200, timeout: 15000});
+      expect(await page.$eval("#message", e => e.textContent), "The calculations work again.");
+    }},
     {name: "sheet: 100,000 studies open, save as meta writes them, and typing after is computed",
      stores: true, async run(page) {
       page.on("dialog", d => d.accept());
