@@ -741,9 +741,9 @@ function keepingFlows() {
       expect(/[\x01\x0b\x1a\x7f]/.test(audit), false);
     }},
     {name: "sheet: a failure inside the core is said, the sheet kept, and the core started again",
-     stores: true, async run(page) {
-      // The core's compute, made to fail once as a trap inside WebAssembly does.
-      await page.evaluateOnNewDocument(() => {
+     stores: true,
+     // The core's compute, made to fail once as a trap inside WebAssembly does.
+     before: page => page.evaluateOnNewDocument(() => {
         let factory;
         Object.defineProperty(window, "QuorvaneSheet", {configurable: true, get: () => factory,
           set(made) {
@@ -761,9 +761,8 @@ function keepingFlows() {
               return core;
             };
           }});
-      });
-      await page.reload();
-      await page.waitForSelector("#status[data-drawn=true]");
+      }),
+     async run(page) {
       await studies(page);
       await addStudy(page, "a correlation", "Lee", {ri: "0.3"});
       await page.evaluate(() => {
@@ -778,14 +777,20 @@ function keepingFlows() {
              "The calculation failed inside (RuntimeError: memory access out of bounds). The " +
              "sheet is as it was; what you type is kept, and the calculations start again.");
       await page.waitForFunction(() => JSON.parse(localStorage.getItem(
-          "quorvane.sheet:" + location.pathname)).sheet.rows[0].cells.ni === "5", {polling: 100});
+          "quorvane.sheet:" + location.pathname) || "null")?.sheet.rows[0].cells.ni === "5",
+                                 {polling: 100, timeout: 10000})
+          .catch(() => {
+            throw new Error("the failed keystroke is not kept");
+          });
       // The next keystroke is computed by a new core.
       await page.waitForFunction(() => {
         const box = document.querySelector("#rows input[data-column=ni]");
         box.value = "50";
         box.dispatchEvent(new Event("input"));
         return document.querySelector("#rows .yi").textContent.startsWith("0.6191 ");
-      }, {polling: 200, timeout: 15000});
+      }, {polling: 200, timeout: 15000}).catch(() => {
+        throw new Error("the new core computes nothing");
+      });
       expect(await page.$eval("#message", e => e.textContent), "The calculations work again.");
     }},
     {name: "sheet: 100,000 studies open, save as meta writes them, and typing after is computed",
@@ -837,6 +842,7 @@ for (const flow of flows) {
   page.on("console", m => {
     if (m.type() === "error") leaks.push(m.text());
   });
+  if (flow.before) await flow.before(page);
   if (flow.language) {
     await page.evaluateOnNewDocument(l => {
       Object.defineProperty(navigator, "language", {get: () => l});
