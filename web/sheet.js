@@ -804,6 +804,7 @@
       results = new Map();
       undo.length = 0;
       ++working;  // a file still being computed stops
+      computing = false;
       clearTimeout(keeping);
       keeping = 0;
       // Kept as an empty sheet at once: every tab of this page sees it cleared, and keeps it so.
