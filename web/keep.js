@@ -249,5 +249,5 @@ const QuorvaneKeep = (() => {
     }
   }
 
-  return {keysOf, cellsOf, apply, merge, copy, changed, store, anyKept, trimmed};
+  return {keysOf, cellsOf, apply, merge, copy, changed, store, anyKept};
 })();

@@ -178,7 +178,6 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text
                        /*trace=*/false);
   std::string out;
   if (!table.Feed(in, out) || !table.Finish(out)) return Answer({{"error", table.Error()}}).c_str();
-  if (!results) answer.assign("{\"rows\":[");  // none were asked for
   if (answer.back() == ',') answer.pop_back();
   answer += ']';
   if (request.value("file", false)) {

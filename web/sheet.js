@@ -225,6 +225,13 @@
         if (mine === working) computing = false;
       }
     }
+    // A whole sheet computed a slice at a time: its first studies shown as soon as they are
+    // computed, the rest filled in as they follow.
+    const computeShown = (what, each = () => {}) => computeAll(sheet.rows, what, (part, from) => {
+      each(part);
+      if (from === 0) render();
+      else updateRows(part);
+    });
 
     // --- Keeping ---------------------------------------------------------------------------
     // Kept under this page's own path; every change is kept within about a second, typing or
@@ -460,12 +467,7 @@
       undo.length = 0;  // undo never reaches into the sheet before
       pending = [{op: "reset", sheet}];
       keep();
-      // The first studies are shown as soon as they are computed; the rest follow.
-      const done = await computeAll(sheet.rows, `Opening ${name}`, (part, from) => {
-        kindsFromRoutes(part);
-        if (from === 0) render();
-        else updateRows(part);
-      });
+      const done = await computeShown(`Opening ${name}`, kindsFromRoutes);
       if (sheet !== opened || !done) return;
       plot();
       say(`Opened ${name}: ${sheet.rows.length} studies.`);
@@ -1083,27 +1085,20 @@
         undo.length = 0;
         pending = [{op: "reset", sheet}];
         store();
-        await computeAll(sheet.rows, "Opening the sheet", (part, from) => {
-          if (from === 0) render();
-          else updateRows(part);
-        });
+        await computeShown("Opening the sheet");
         plot();
         say(`Opened the sheet of ${where}: ${sheet.rows.length} studies.`);
       };
       $("offer-dismiss").onclick = () => ($("offer").hidden = true);
     }
-    // A long kept sheet shows its first studies at once, the rest as they are computed.
-    const first = sheet.rows.slice(0, SLICE);
-    compute(first);
-    const rest = sheet.rows.slice(SLICE);
-    if (rest.length) {
-      computeAll(rest, "Computing the kept sheet", updateRows).then(done => {
-        if (!done) return;
-        plot();
-        say(`The sheet kept in this browser: ${sheet.rows.length} studies.`);
-      });
-    }
-    render();
+    // A long kept sheet shows its first studies at once (the first slice is computed before the
+    // first wait), the rest as they are computed.
+    computeShown("Computing the kept sheet").then(done => {
+      if (!done || sheet.rows.length <= SLICE) return;
+      plot();
+      say(`The sheet kept in this browser: ${sheet.rows.length} studies.`);
+    });
+    if (!tbody.children.length) render();  // no studies, or none computed
     sheetView.dataset.ready = "true";
     // For the tests and the benchmark: the sheet's own functions, nothing more.
     window.quorvaneSheet = {open, count: () => sheet.rows.length};

@@ -307,14 +307,7 @@ function sheetFlows() {
         await page.select("#measure", measure);
         const saved = await save("#save", name + ".csv");
         // Its exit status says whether a row failed: the rows are what is compared.
-        const meta = spawnSync(nativeCalc, ["meta", "--measure", measure, path],
-                               {encoding: "utf8"}).stdout;
-        if (saved !== meta) {
-          const [a, b] = [saved, meta].map(s => s.split("\n"));
-          const line = a.findIndex((l, i) => l !== b[i]);
-          throw new Error(`${name}: the saved file differs from meta's output on line ${line + 1}:` +
-                          `\n  page ${a[line]}\n  meta ${b[line]}`);
-        }
+        sameAsMeta(saved, path, name, "--measure", measure);
         const again = join(scratch, `${name}-again.csv`);
         writeFileSync(again, saved);
         await openFile(page, again);
@@ -539,8 +532,8 @@ function meta(path, ...options) {
   return run.status === 2 ? {error: run.stderr.toString().replace(/^quorvane-calc: |\n$/g, "")}
                           : {out: run.stdout.toString()};
 }
-function sameAsMeta(saved, path, what) {
-  const want = meta(path).out;
+function sameAsMeta(saved, path, what, ...options) {
+  const want = meta(path, ...options).out;
   if (saved === want) return;
   const [a, b] = [saved, want ?? ""].map(t => t.split("\n"));
   const line = a.findIndex((l, i) => l !== b[i]);
