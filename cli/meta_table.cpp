@@ -212,6 +212,7 @@ void MetaTable::Study(std::string& out) {
                : std::string_view();
   };
   text.reported = Trimmed(field(reported_column_));
+  text.decimal = decimal_;
   // The digits each number was printed to matter only to checks and bounds.
   if (text.bounds || text.trace || !text.reported.empty()) {
     for (std::size_t f = 0; f < meta::kFieldCount; ++f) {

@@ -17,6 +17,10 @@ std::string PText(double p);
 // would make them agree.
 std::string CheckP(const Reported& reported);
 
+// "p = .00 is printed as zero: it stands for p < .005", for a p printed as 0 (no p is), else
+// empty. Not a failure: the statistic's p is checked against [0, .005) as any other.
+std::string PrintedZero(const Reported& reported);
+
 // A computed value against the reported one, over the interval [lo, hi] the row's own rounding
 // leaves it: empty when the intervals meet, else "t(38) = 2.10 reported, <source> give t = 2.31".
 std::string CheckValue(const Reported& reported, double lo, double hi, double computed,

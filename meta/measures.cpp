@@ -131,7 +131,7 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
   std::optional<Reported> reported;
   Completed completed{study, text.decimals, ""};
   if (!text.reported.empty()) {
-    auto read = ReadReported(text.reported);
+    auto read = ReadReported(text.reported, text.decimal);
     if (const auto* why = std::get_if<std::string>(&read)) {
       result.check = *why;  // never a wrong field: nothing is taken from it
     } else {
@@ -141,6 +141,7 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
   }
   const Study& s = completed.study;
   const bool filled = !completed.note.empty();
+  if (reported) Join(completed.note, PrintedZero(*reported));
   try {
     const Route& route = RouteFor(s, measure, columns);
     result.route = ColumnsOf(route);
@@ -170,6 +171,12 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     }
     result.note = completed.note;
     Join(result.note, e.note);
+    // An F or a chi-square carries no direction: say where it was taken as positive.
+    if (std::find(route.optional.begin(), route.optional.end(), Field::sign) !=
+            route.optional.end() &&
+        !s[static_cast<std::size_t>(Field::sign)]) {
+      Join(result.note, "no sign given: the direction is taken as positive");
+    }
     for (std::size_t i = 0; i < kOutputCount; ++i) {
       // An effect beside the chosen one that overflows is left out, not the whole row.
       if (values[i] && !std::isfinite(*values[i])) {
@@ -205,6 +212,10 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     result.note = completed.note;
     result.check = check;
     result.error = error.what();
+    // A reported text that could not be read filled nothing: say so beside what is missing.
+    if (error.problem == Problem::Missing && !text.reported.empty() && !reported) {
+      result.error += " (the reported text was not read)";
+    }
     result.problem = error.problem;
   }
   return result;

@@ -110,6 +110,7 @@ struct Result {
 // was printed to, and what to work out beyond the results.
 struct RowText {
   std::string_view reported;                // "t(38) = 2.10, p = .042"
+  char decimal = '.';                       // the file's decimal mark, for the reported text
   std::array<int, kFieldCount> decimals{};  // digits after the decimal mark, as printed
   bool bounds = false;                      // yi.lo and yi.hi
   bool trace = false;                       // the trail, for an audit

@@ -32,6 +32,7 @@ double PValue(Statistic statistic, double value, const Reported& reported) {
       return boost::math::cdf(boost::math::complement(
           boost::math::fisher_f_distribution<double>(*reported.df1, *reported.df2), value));
     case Statistic::chisq:
+    case Statistic::Q:  // Cochran's Q is a chi-square with k - 1 df
       if (value < 0) return 1;
       return boost::math::cdf(boost::math::complement(
           boost::math::chi_squared_distribution<double>(*reported.df1), value));

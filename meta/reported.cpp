@@ -1,8 +1,9 @@
 #include "reported.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "doubles.h"
 
@@ -10,82 +11,764 @@ namespace quorvane::meta {
 
 namespace {
 
-// The text with its typographic variants made plain: minus signs and dashes as '-', the
-// chi-square's many spellings as "chi2", no-break spaces as blanks, letters in lower case.
-std::string Plain(std::string_view text) {
-  struct Variant {
-    std::string_view from, to;
-  };
-  static constexpr Variant kVariants[] = {
-      {"\u2212", "-"},     {"\u2013", "-"},          {"\u2014", "-"},          {"\u00a0", " "},
-      {"\u2009", " "},     {"\u202f", " "},          {"\u03c7\u00b2", "chi2"}, {"\u03c7^2", "chi2"},
-      {"\u03c72", "chi2"}, {"\u03a7\u00b2", "chi2"}, {"\u03a72", "chi2"},      {"x\u00b2", "chi2"},
-      {"X\u00b2", "chi2"}, {"\u2264", "<"},          {"\u2265", ">"}};
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    bool replaced = false;
-    for (const Variant& v : kVariants) {
-      if (text.substr(i).starts_with(v.from)) {
-        out += v.to;
-        i += v.from.size();
-        replaced = true;
-        break;
-      }
+// Degrees of freedom and N above this are no sample's: a slip, not a study.
+constexpr double kLargestSample = 1e9;
+
+// ---------------------------------------------------------------------------------------------
+// The plain text: what a careful reader sees, with where each of its bytes came from.
+
+struct Plain {
+  std::string text;
+  std::vector<std::size_t> from;  // for each byte of text, its first byte in the original
+};
+
+// The next code point of UTF-8 `s` at `i`, and its length; a stray byte stands for itself.
+std::pair<char32_t, std::size_t> Decode(std::string_view s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  const auto tail = [&](std::size_t n) {
+    for (std::size_t k = 1; k <= n; ++k) {
+      if (i + k >= s.size() || (b(i + k) & 0xC0) != 0x80) return false;
     }
-    if (replaced) continue;
-    const char c = text[i++];
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return true;
+  };
+  if (c < 0x80) return {c, 1};
+  if ((c & 0xE0) == 0xC0 && tail(1)) return {char32_t(c & 0x1F) << 6 | (b(i + 1) & 0x3F), 2};
+  if ((c & 0xF0) == 0xE0 && tail(2)) {
+    return {char32_t(c & 0x0F) << 12 | char32_t(b(i + 1) & 0x3F) << 6 | (b(i + 2) & 0x3F), 3};
   }
-  return out;
+  if ((c & 0xF8) == 0xF0 && tail(3)) {
+    return {char32_t(c & 0x07) << 18 | char32_t(b(i + 1) & 0x3F) << 12 |
+                char32_t(b(i + 2) & 0x3F) << 6 | (b(i + 3) & 0x3F),
+            4};
+  }
+  return {c, 1};
 }
 
-// A cursor over the plain text.
-struct Cursor {
-  std::string_view rest;
-  void Blanks() {
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+// A Greek letter's plain name, where a result uses it.
+std::string_view GreekWord(char32_t c) {
+  switch (c) {
+    case U'\u03c7':  // χ
+    case U'\u03a7':  // Χ
+      return "chi";
+    case U'\u03b7':  // η
+      return "eta";
+    case U'\u03b2':  // β
+      return "beta";
+    case U'\u03c1':  // ρ
+      return "rho";
+    case U'\u03c4':  // τ
+      return "tau";
+    default:
+      return "";
   }
-  bool Take(std::string_view word) {
+}
+
+// What one code point reads as: a plain character or word, nothing (zero-width), or itself.
+std::string PlainOf(char32_t c) {
+  if (c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') return " ";
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  switch (c) {
+    // Minus signs, hyphens and dashes as PDFs paste them, the soft hyphen among them.
+    case U'\u00ad':
+    case U'\u2010':
+    case U'\u2011':
+    case U'\u2012':
+    case U'\u2013':
+    case U'\u2014':
+    case U'\u2015':
+    case U'\u2212':
+    case U'\ufe58':
+    case U'\ufe63':
+    case U'\u207b':  // superscript minus, as in 10⁻³
+    case U'\u208b':
+      return "-";
+    case U'\u00a0':
+    case U'\u202f':
+    case U'\u205f':
+    case U'\u3000':
+      return " ";
+    case U'\u200b':
+    case U'\u200c':
+    case U'\u200d':
+    case U'\u2060':
+    case U'\ufeff':
+      return "";
+    case U'\u2018':
+    case U'\u2019':
+    case U'\u02bc':
+    case U'\u2032':
+      return "'";
+    case U'\u00d7':  // × as in 4.2 × 10−3
+    case U'\u22c5':
+    case U'\u00b7':
+    case U'\u2219':
+      return "*";
+    case U'\u2264':
+    case U'\u2a7d':
+      return "<";
+    case U'\u2265':
+    case U'\u2a7e':
+      return ">";
+    case U'\u00b9':
+      return "1";
+    case U'\u00b2':
+      return "2";
+    case U'\u00b3':
+      return "3";
+    case U'\u210e':  // the mathematical italic h lives apart
+      return "h";
+    default:
+      break;
+  }
+  if (c >= 0x2000 && c <= 0x200a) return " ";
+  if (c >= 0x2070 && c <= 0x2079) return std::string(1, static_cast<char>('0' + (c - 0x2070)));
+  if (c >= 0x2080 && c <= 0x2089) return std::string(1, static_cast<char>('0' + (c - 0x2080)));
+  if (c >= 0xff01 && c <= 0xff5e) return std::string(1, static_cast<char>(c - 0xfee0));
+  // Mathematical letters (𝑡, 𝑝, 𝐹, 𝜒): thirteen Latin alphabets of 52, five Greek of 58, digits.
+  if (c >= 0x1d400 && c <= 0x1d6a3) {
+    const unsigned k = (c - 0x1d400) % 52;
+    return std::string(1, static_cast<char>(k < 26 ? 'A' + k : 'a' + k - 26));
+  }
+  if (c >= 0x1d6a8 && c <= 0x1d7c9) {
+    const unsigned k = (c - 0x1d6a8) % 58;
+    if (k < 25) return std::string(GreekWord(0x391 + k));
+    if (k >= 26 && k < 51) return std::string(GreekWord(0x3b1 + (k - 26)));
+    return "?";
+  }
+  if (c >= 0x1d7ce && c <= 0x1d7ff) return std::string(1, static_cast<char>('0' + (c - 0x1d7ce) % 10));
+  if (const std::string_view word = GreekWord(c); !word.empty()) return std::string(word);
+  return "?";  // any other character: no part of a result
+}
+
+Plain MakePlain(std::string_view text) {
+  Plain p;
+  p.text.reserve(text.size());
+  p.from.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [c, length] = Decode(text, i);
+    for (char out : PlainOf(c)) {
+      p.text += out;
+      p.from.push_back(i);
+    }
+    i += length;
+  }
+  return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grammar.
+
+bool Digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool Letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A refusal: the reason a result that was begun cannot be read.
+struct Refusal {
+  std::string why;
+};
+
+struct Cursor {
+  std::string_view text;
+  std::size_t at = 0;
+  char decimal = '.';
+
+  char Peek(std::size_t ahead = 0) const {
+    return at + ahead < text.size() ? text[at + ahead] : '\0';
+  }
+  bool End() const { return at >= text.size(); }
+  void Blanks() {
+    while (Peek() == ' ') ++at;
+  }
+  // `word` as it stands, case and all; a word that ends in a letter must not run on into one.
+  bool Exact(std::string_view word) {
     Blanks();
-    if (!rest.starts_with(word)) return false;
-    rest.remove_prefix(word.size());
+    if (text.substr(at).substr(0, word.size()) != word) return false;
+    if (Letter(word.back()) && Letter(Peek(word.size()))) return false;
+    at += word.size();
     return true;
   }
-  std::optional<Printed> Number() {
+  // `word` in either case.
+  bool Word(std::string_view word) {
     Blanks();
-    std::size_t end = 0;
-    bool dot = false;
-    while (end < rest.size() &&
-           (std::isdigit(static_cast<unsigned char>(rest[end])) || (rest[end] == '.' && !dot) ||
-            (end == 0 && (rest[end] == '-' || rest[end] == '+')))) {
-      dot = dot || rest[end] == '.';
-      ++end;
+    if (at + word.size() > text.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      if (Lower(text[at + k]) != Lower(word[k])) return false;
     }
-    std::string_view printed = rest.substr(0, end);
-    if (printed.starts_with('+')) printed.remove_prefix(1);
-    const bool negative = printed.starts_with('-');
-    if (negative) printed.remove_prefix(1);
-    // ".30" and "-.30": the zero papers leave out.
-    const std::string text = std::string(negative ? "-" : "") +
-                             (printed.starts_with('.') ? "0" : "") + std::string(printed);
-    const auto value = ReadDouble(text);
-    if (!value) return std::nullopt;
-    rest.remove_prefix(end);
-    return Printed{*value, DecimalsOf(text)};
+    if (Letter(word.back()) && Letter(Peek(word.size()))) return false;
+    at += word.size();
+    return true;
+  }
+
+  // Digits with at most one decimal mark ('.', or the file's ','), and a power of ten written
+  // "e-3", "E-03", "× 10−3" or "x 10^-3". `thousands`: "1,204" is 1204 (an N).
+  std::optional<Printed> Number(bool thousands = false) {
+    const std::size_t start = at;
+    std::string digits;
+    const auto run = [&] {
+      std::size_t n = 0;
+      while (Digit(Peek())) digits += text[at++], ++n;
+      return n;
+    };
+    const std::size_t whole = run();
+    if (thousands && whole >= 1 && whole <= 3) {
+      const char group = decimal == ',' ? '.' : ',';
+      while (Peek() == group && Digit(Peek(1)) && Digit(Peek(2)) && Digit(Peek(3)) &&
+             !Digit(Peek(4))) {
+        at += 1;
+        run();
+      }
+    }
+    int decimals = 0;
+    if ((Peek() == '.' || (Peek() == decimal && decimal == ',')) && Digit(Peek(1))) {
+      digits += '.';
+      ++at;
+      decimals = static_cast<int>(run());
+    }
+    if (digits.empty() || digits == ".") {
+      at = start;
+      return std::nullopt;
+    }
+    int exponent = 0;
+    const std::size_t before_power = at;
+    bool powered = false;
+    if ((Peek() == 'e' || Peek() == 'E') &&
+        (Digit(Peek(1)) || ((Peek(1) == '-' || Peek(1) == '+') && Digit(Peek(2))))) {
+      ++at;
+      powered = true;
+    } else {
+      Blanks();
+      if ((Peek() == '*' || Peek() == 'x') && (++at, Blanks(), Peek() == '1' && Peek(1) == '0')) {
+        at += 2;
+        if (Peek() == '^') ++at;
+        powered = Digit(Peek()) || ((Peek() == '-' || Peek() == '+') && Digit(Peek(1)));
+      }
+    }
+    if (powered) {
+      const bool negative = Peek() == '-';
+      if (Peek() == '-' || Peek() == '+') ++at;
+      int e = 0;
+      while (Digit(Peek()) && e < 10000) e = e * 10 + (text[at++] - '0');
+      exponent = negative ? -e : e;
+    } else {
+      at = before_power;
+    }
+    std::string plain = (digits.front() == '.' ? "0" : "") + digits;
+    if (exponent) plain += "e" + std::to_string(exponent);
+    const auto value = ReadDouble(plain);
+    if (!value || !std::isfinite(*value)) {
+      at = start;
+      return std::nullopt;
+    }
+    return Printed{*value, decimals - exponent};
+  }
+
+  // A number with its sign: "-2.10", "− 2.10" (a PDF's blank after the minus), "+2.1".
+  std::optional<Printed> Signed() {
+    Blanks();
+    const std::size_t start = at;
+    bool negative = false;
+    if (Peek() == '-' || Peek() == '+') {
+      negative = Peek() == '-';
+      ++at;
+      Blanks();
+    }
+    auto v = Number();
+    if (!v) {
+      at = start;
+      return std::nullopt;
+    }
+    if (negative) v->value = -v->value;
+    return v;
+  }
+
+  // The words that stand for the chi-square: chi2, chi^2, chi-square(d), chi square, X2, X^2.
+  bool ChiSquare() {
+    const std::size_t start = at;
+    if (Word("chi")) {
+      if (Peek() == '^' && Peek(1) == '2') {
+        at += 2;
+        return true;
+      }
+      if (Peek() == '2' && !Digit(Peek(1))) {
+        ++at;
+        return true;
+      }
+      const std::size_t after = at;
+      if (Peek() == '-' || Peek() == ' ') ++at;
+      if (Word("squared") || Word("square")) return true;
+      at = after;
+      return true;  // "chi(1) = ..." as some print it
+    }
+    at = start;
+    if (Peek() == 'x' || Peek() == 'X') {
+      if (Peek(1) == '2' && !Digit(Peek(2))) {
+        at += 2;
+        return true;
+      }
+      if (Peek(1) == '^' && Peek(2) == '2') {
+        at += 3;
+        return true;
+      }
+    }
+    return false;
   }
 };
+
+// The separators between a result's parts.
+void Separators(Cursor& at) {
+  while (true) {
+    const char c = at.Peek();
+    if (c == ' ' || c == ',' || c == ';' || c == ':' || c == ')' || c == ']' || c == '(' ||
+        c == '*' || c == '\'' || c == '"') {
+      ++at.at;
+    } else if (c == '.' && !Digit(at.Peek(1))) {
+      ++at.at;  // a sentence's full stop
+    } else {
+      return;
+    }
+  }
+}
+
+enum class Name { accepted, refused, none };
+
+struct NameRead {
+  Name kind = Name::none;
+  Statistic statistic = Statistic::t;
+  std::string refusal;
+};
+
+// The statistic named at the cursor, which stands at a word's start. Statistics that are not a
+// test of two groups or a correlation are named only to be refused: a capital D (Kolmogorov-
+// Smirnov) is no Cohen's d, a capital R (multiple correlation) no r.
+NameRead ReadName(Cursor& at) {
+  const auto accept = [](Statistic s) { return NameRead{Name::accepted, s, ""}; };
+  const auto refuse = [](std::string why) { return NameRead{Name::refused, Statistic::t, why}; };
+  if (at.Exact("Cohen's d") || at.Exact("Cohens d") || at.Exact("Cohen's D")) {
+    return accept(Statistic::d);
+  }
+  if (at.Exact("Hedges's g") || at.Exact("Hedges' g") || at.Exact("Hedges g")) {
+    return accept(Statistic::g);
+  }
+  if (at.ChiSquare()) return accept(Statistic::chisq);
+  const std::size_t start = at.at;
+  // η² alone, partial or not: no direction, and no groups' sizes.
+  if (at.Word("partial eta2") || at.Word("etap2") || at.Word("eta2p") || at.Word("eta2") ||
+      at.Word("eta^2") || at.Word("eta p2")) {
+    return refuse("eta squared alone gives no direction: read with its F");
+  }
+  at.at = start;
+  if (at.Word("beta")) return refuse("beta is a regression weight, not a test of two groups");
+  if (at.Exact("OR") || at.Exact("RR") || at.Exact("HR")) {
+    return refuse("a ratio (OR, RR, HR) is not read from text: give the table's counts");
+  }
+  if (at.Word("rho")) return refuse("rho is Spearman's rank correlation, not Pearson's r");
+  if (at.Word("tau")) return refuse("tau is Kendall's rank correlation, not Pearson's r");
+  const char c = at.Peek();
+  const char next = at.Peek(1);
+  // A one-letter name: not run on into a word ("the", "df").
+  const bool alone = !Letter(next) || (c == 'r' && next == 's') || (c == 'R' && next == '2');
+  if (!alone) return {};
+  at.at += 1;
+  switch (c) {
+    case 't':
+    case 'T':
+      return accept(Statistic::t);
+    case 'F':
+    case 'f':
+      return accept(Statistic::F);
+    case 'r':
+      if (at.Peek() == 's') {
+        ++at.at;
+        return refuse("rs is Spearman's rank correlation, not Pearson's r");
+      }
+      return accept(Statistic::r);
+    case 'z':
+    case 'Z':
+      return accept(Statistic::z);
+    case 'd':
+      return accept(Statistic::d);
+    case 'g':
+      return accept(Statistic::g);
+    case 'Q':
+      return accept(Statistic::Q);
+    case 'D':
+      return refuse("D is a Kolmogorov-Smirnov statistic, not Cohen's d");
+    case 'R':
+      if (at.Peek() == '2') {
+        ++at.at;
+        return refuse("R2 is a share of variance explained, not a test of two groups");
+      }
+      return refuse("R is a multiple correlation, not Pearson's r");
+    case 'H':
+      return refuse("H is a Kruskal-Wallis test of several groups");
+    case 'U':
+      return refuse("U (Mann-Whitney) gives no effect size without its groups' sizes");
+    case 'W':
+      return refuse("W is a Wilcoxon or Shapiro-Wilk statistic, not a test read here");
+    case 'V':
+      return refuse("V is Cramer's V, not a test read here");
+    case 'B':
+    case 'b':
+      return refuse("b is a regression weight, not a test of two groups");
+    default:
+      break;
+  }
+  at.at = start;
+  return {};
+}
+
+std::size_t Arity(Statistic s) {
+  switch (s) {
+    case Statistic::F:
+      return 2;
+    case Statistic::t:
+    case Statistic::r:
+    case Statistic::chisq:
+    case Statistic::Q:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// The degrees of freedom in brackets or written on after the name: "(38)", "[38]", "38",
+// "(1, 28)", "1,28", "(1, N = 90)", "(df = 38)". Commas between digits are decided by the
+// statistic: a decimal comma (a decimal-comma file), a thousands separator, or two df.
+std::variant<std::vector<double>, Refusal> DfList(Cursor& at, Statistic s,
+                                                  std::optional<double>& n) {
+  std::vector<double> numbers;
+  const bool adjacent = Digit(at.Peek());
+  char close = 0;
+  if (!adjacent) {
+    at.Blanks();
+    if (at.Peek() == '(') close = ')';
+    if (at.Peek() == '[') close = ']';
+    if (!close) return numbers;
+    ++at.at;
+  }
+  while (true) {
+    at.Blanks();
+    if (at.Word("df")) {
+      at.Blanks();
+      if (at.Peek() == '=') ++at.at;
+    }
+    at.Blanks();
+    if (at.Peek() == 'N' || at.Peek() == 'n') {
+      ++at.at;
+      at.Blanks();
+      if (at.Peek() != '=') return Refusal{"N without its value"};
+      ++at.at;
+      at.Blanks();
+      const auto v = at.Number(true);
+      if (!v) return Refusal{"N without its value"};
+      n = v->value;
+    } else {
+      // In a decimal-comma file "35,4" is 35.4 (a Welch df); else, for a statistic of one df,
+      // "1,204" is 1204.
+      const auto v = at.Number(Arity(s) == 1 && at.decimal == '.');
+      if (!v) {
+        if (adjacent) return numbers;
+        return Refusal{"the degrees of freedom are not numbers"};
+      }
+      numbers.push_back(v->value);
+    }
+    if (adjacent) {
+      // "F1,28": only a two-df statistic goes on past a comma.
+      if (Arity(s) == 2 && numbers.size() == 1 && (at.Peek() == ',' || at.Peek() == ';')) {
+        ++at.at;
+        continue;
+      }
+      return numbers;
+    }
+    at.Blanks();
+    if (at.Peek() == close) {
+      ++at.at;
+      return numbers;
+    }
+    if (at.Peek() != ',' && at.Peek() != ';') return Refusal{"the parentheses are not closed"};
+    ++at.at;
+  }
+}
+
+// A p value's text after "p": "= .042", "< .01", "≤ .05", "= 4.2 × 10−3".
+std::variant<ReportedP, Refusal> PAfter(Cursor& at) {
+  ReportedP p;
+  at.Blanks();
+  const char c = at.Peek();
+  if (c == '=') {
+    p.relation = ReportedP::Relation::Equal;
+  } else if (c == '<') {
+    p.relation = ReportedP::Relation::Less;
+  } else if (c == '>') {
+    p.relation = ReportedP::Relation::Greater;
+  } else {
+    return Refusal{"p without =, < or >"};
+  }
+  ++at.at;
+  if (at.Peek() == '=') ++at.at;
+  at.Blanks();
+  const auto v = at.Number();
+  if (!v || !(v->value >= 0 && v->value <= 1)) {
+    return Refusal{"the p value is not a number from 0 to 1"};
+  }
+  p.value = *v;
+  return p;
+}
+
+// "95% CI [0.10, 0.80]", "CI = (0.10; 0.80)", "95% CI: 0.10 to 0.80", "95% CI 0.10-0.80".
+std::optional<Part> Interval(Cursor& at) {
+  const std::size_t start = at.at;
+  double level = 95;
+  at.Blanks();
+  if (Digit(at.Peek())) {
+    const auto l = at.Number();
+    at.Blanks();
+    if (!l || at.Peek() != '%') {
+      at.at = start;
+      return std::nullopt;
+    }
+    ++at.at;
+    level = l->value;
+  }
+  if (!at.Exact("CI")) {
+    at.at = start;
+    return std::nullopt;
+  }
+  at.Blanks();
+  if (at.Peek() == ':' || at.Peek() == '=') ++at.at;
+  at.Blanks();
+  char close = 0;
+  if (at.Peek() == '[') close = ']';
+  if (at.Peek() == '(') close = ')';
+  if (close) ++at.at;
+  const auto lo = at.Signed();
+  if (!lo) {
+    at.at = start;
+    return std::nullopt;
+  }
+  at.Blanks();
+  if (at.Peek() == ',' || at.Peek() == ';') {
+    ++at.at;
+  } else if (!at.Word("to") && at.Peek() == '-') {
+    ++at.at;
+  }
+  const auto hi = at.Signed();
+  if (!hi) {
+    at.at = start;
+    return std::nullopt;
+  }
+  at.Blanks();
+  if (close && at.Peek() == close) ++at.at;
+  if (!(level > 0 && level < 100)) {
+    at.at = start;
+    return std::nullopt;
+  }
+  return Part{Part::Kind::ci, *lo, *hi, level};
+}
+
+// A number printed with a comma where this file's mark is a point: said, not misread.
+std::optional<Refusal> DecimalComma(const Cursor& at, const Printed& value) {
+  if (at.decimal == ',' || at.Peek() != ',' || !Digit(at.Peek(1))) return std::nullopt;
+  std::size_t k = 1;
+  while (Digit(at.Peek(k))) ++k;
+  if (value.decimals != 0) return std::nullopt;
+  return Refusal{"a decimal comma in " + Shortest(value.value) + "," +
+                 std::string(at.text.substr(at.at + 1, k - 1)) +
+                 " (a decimal-comma file reads it: see --dec)"};
+}
+
+// The parts after a result's value, as far as they are parts: p, ns, one-tailed, df, N, effect
+// sizes, MSE, confidence intervals.
+std::optional<Refusal> Tail(Cursor& at, Reported& r) {
+  while (true) {
+    const std::size_t before = at.at;
+    Separators(at);
+    if (at.End()) return std::nullopt;
+    const std::size_t start = at.at;
+    if (!r.p && (at.Word("ns") || at.Word("n.s.") || at.Word("n.s"))) {
+      r.p = ReportedP{ReportedP::Relation::Greater, {0.05, 0}, false};
+      continue;
+    }
+    if (!r.p && (at.Exact("p") || at.Exact("P"))) {
+      auto p = PAfter(at);
+      if (auto* why = std::get_if<Refusal>(&p)) return *why;
+      r.p = std::get<ReportedP>(p);
+      if (auto comma = DecimalComma(at, r.p->value)) return comma;
+      continue;
+    }
+    at.at = start;
+    if (at.Word("one-tailed") || at.Word("one-sided") || at.Word("one tailed") ||
+        at.Word("one sided") || at.Word("1-tailed") || at.Word("1-sided")) {
+      if (r.p) r.p->one_sided = true;
+      continue;
+    }
+    if (at.Word("two-tailed") || at.Word("two-sided") || at.Word("two tailed") ||
+        at.Word("2-tailed")) {
+      continue;
+    }
+    if (at.Word("df")) {
+      at.Blanks();
+      if (at.Peek() == '=') {
+        ++at.at;
+        at.Blanks();
+        const auto v = at.Number(true);
+        if (v && Arity(r.statistic) == 1 && !r.df1 && !r.df2) {
+          (r.statistic == Statistic::chisq || r.statistic == Statistic::Q ? r.df1 : r.df2) =
+              v->value;
+          continue;
+        }
+      }
+      at.at = start;
+      return std::nullopt;
+    }
+    if ((at.Exact("N") || at.Exact("n")) && (at.Blanks(), at.Peek() == '=')) {
+      ++at.at;
+      at.Blanks();
+      const auto v = at.Number(true);
+      if (!v) return Refusal{"N without its value"};
+      if (!r.n) r.n = v->value;
+      continue;
+    }
+    at.at = start;
+    if (auto ci = Interval(at)) {
+      r.parts.push_back(*ci);
+      continue;
+    }
+    // An effect size or an MSE printed after the result.
+    struct Named {
+      std::string_view word;
+      Part::Kind kind;
+      bool exact;
+    };
+    static constexpr Named kParts[] = {
+        {"Cohen's d", Part::Kind::d, true}, {"d", Part::Kind::d, true},
+        {"Hedges' g", Part::Kind::g, true}, {"g", Part::Kind::g, true},
+        {"r", Part::Kind::r, true},         {"partial eta2", Part::Kind::eta2, false},
+        {"etap2", Part::Kind::eta2, false}, {"eta2p", Part::Kind::eta2, false},
+        {"eta2", Part::Kind::eta2, false},  {"eta^2", Part::Kind::eta2, false},
+        {"MSE", Part::Kind::mse, false},    {"MSerror", Part::Kind::mse, false}};
+    bool part = false;
+    for (const Named& named : kParts) {
+      at.at = start;
+      if (!(named.exact ? at.Exact(named.word) : at.Word(named.word))) continue;
+      at.Blanks();
+      if (at.Peek() != '=') break;
+      ++at.at;
+      const auto v = at.Signed();
+      if (!v) break;
+      if (auto comma = DecimalComma(at, *v)) return comma;
+      r.parts.push_back(Part{named.kind, *v, {}, 95});
+      part = true;
+      break;
+    }
+    if (part) continue;
+    at.at = before;
+    return std::nullopt;
+  }
+}
+
+// One result at the cursor (which stands at a statistic's name), or why it cannot be read.
+std::variant<Reported, Refusal> ReadOne(Cursor& at, Statistic s) {
+  Reported r;
+  r.statistic = s;
+  std::optional<double> n;
+  auto listed = DfList(at, s, n);
+  if (auto* why = std::get_if<Refusal>(&listed)) return *why;
+  const auto& numbers = std::get<std::vector<double>>(listed);
+  const bool has_df = !numbers.empty() || n;
+  if (has_df) {
+    switch (s) {
+      case Statistic::t:
+      case Statistic::r:
+        if (numbers.size() != 1 || n) {
+          return Refusal{std::string(NameOf(s)) + " takes one df" +
+                         (at.decimal == ',' ? "" : " (a decimal comma? see --dec)")};
+        }
+        r.df2 = numbers[0];
+        break;
+      case Statistic::F:
+        if (numbers.size() != 2 || n) {
+          return Refusal{std::string("F takes two df") +
+                         (at.decimal == ',' ? " (in a decimal-comma file write F(1; 28))" : "")};
+        }
+        r.df1 = numbers[0];
+        r.df2 = numbers[1];
+        break;
+      case Statistic::chisq:
+      case Statistic::Q:
+        if (numbers.size() != 1) {
+          return Refusal{std::string("the ") + (s == Statistic::Q ? "Q" : "chi-square") +
+                         " takes one df"};
+        }
+        r.df1 = numbers[0];
+        r.n = n;
+        break;
+      default:
+        return Refusal{std::string(NameOf(s)) + " takes no df"};
+    }
+  }
+  at.Blanks();
+  if (at.Peek() == '<' || at.Peek() == '>') {
+    return Refusal{std::string(NameOf(s)) + " printed as a bound (" + at.Peek() +
+                   "), not a value"};
+  }
+  if (at.Peek() != '=') return Refusal{"no '=' before the value"};
+  ++at.at;
+  const auto value = at.Signed();
+  if (!value) return Refusal{"the value is not a number"};
+  r.value = *value;
+  if (auto comma = DecimalComma(at, r.value)) return *comma;
+  if (auto why = Tail(at, r)) return *why;
+  // SPSS prints "t = 2.10, df = 38": the df may come after the value.
+  if (Arity(s) > 0 && !r.df1 && !r.df2) {
+    if (s == Statistic::r && r.n) {
+      r.df2 = *r.n - 2;
+    } else {
+      return Refusal{std::string(NameOf(s)) + " without its degrees of freedom"};
+    }
+  }
+  for (const auto& v : {r.df1, r.df2, r.n}) {
+    if (v && !(*v > 0)) return Refusal{"degrees of freedom and N must be above 0"};
+    if (v && *v > kLargestSample) {
+      return Refusal{"degrees of freedom or N of " + Shortest(*v) + " are no sample's"};
+    }
+  }
+  const auto whole = [](const std::optional<double>& v) { return !v || *v == std::floor(*v); };
+  // Only a t (Welch) and an F (corrected for sphericity) have df with decimals.
+  if (!whole(r.n) || ((s == Statistic::chisq || s == Statistic::Q || s == Statistic::r) &&
+                      (!whole(r.df1) || !whole(r.df2)))) {
+    return Refusal{"degrees of freedom and N must be whole numbers above 0"};
+  }
+  if (s == Statistic::r && !(std::abs(r.value.value) <= 1)) {
+    return Refusal{"r must lie between -1 and 1"};
+  }
+  if ((s == Statistic::F || s == Statistic::chisq || s == Statistic::Q) && r.value.value < 0) {
+    return Refusal{std::string(NameOf(s)) + " cannot be negative"};
+  }
+  return r;
+}
+
+// A word boundary: no letter, digit or decimal mark just before.
+bool Starts(std::string_view text, std::size_t i) {
+  if (i == 0) return true;
+  const char before = text[i - 1];
+  return !Letter(before) && !Digit(before) && before != '.' && before != '\'' && before != '_';
+}
 
 }  // namespace
 
 int DecimalsOf(std::string_view text) {
-  const std::size_t dot = text.find_first_of(".,");
-  if (dot == std::string_view::npos) return 0;
-  int digits = 0;
-  for (std::size_t i = dot + 1;
-       i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    ++digits;
-  }
-  return digits;
+  Cursor at{text, 0, ','};
+  while (!at.End() && !Digit(at.Peek()) && at.Peek() != '.' && at.Peek() != ',') ++at.at;
+  if (const auto v = at.Number()) return v->decimals;
+  return 0;
 }
 
 double Printed::Lo() const {
@@ -111,6 +794,30 @@ const char* NameOf(Statistic statistic) {
       return "d";
     case Statistic::g:
       return "g";
+    case Statistic::Q:
+      return "Q";
+  }
+  return "";
+}
+
+bool IsTest(Statistic statistic) {
+  return statistic != Statistic::d && statistic != Statistic::g;
+}
+
+const char* NameOf(Part::Kind kind) {
+  switch (kind) {
+    case Part::Kind::d:
+      return "d";
+    case Part::Kind::g:
+      return "g";
+    case Part::Kind::r:
+      return "r";
+    case Part::Kind::eta2:
+      return "eta2";
+    case Part::Kind::mse:
+      return "MSE";
+    case Part::Kind::ci:
+      return "CI";
   }
   return "";
 }
@@ -140,8 +847,8 @@ double ReportedP::Hi() const {
 
 std::string ReportedP::Text() const {
   if (relation == Relation::Greater && value.value == 0.05 && value.decimals == 0) return "ns";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", value.decimals, value.value);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(value.decimals, 0, 30), value.value);
   std::string number = text;
   if (number.starts_with("0.")) number.erase(0, 1);  // ".042", as papers print p
   const char* relation_text = relation == Relation::Equal  ? " = "
@@ -150,135 +857,103 @@ std::string ReportedP::Text() const {
   return std::string("p") + relation_text + number;
 }
 
+bool Reported::FractionalDf() const {
+  return df2 && *df2 != std::floor(*df2);
+}
+
 std::string Reported::Text() const {
   std::string text = NameOf(statistic);
-  if (statistic == Statistic::chisq) text = "chi2";
   std::vector<std::string> args;
   if (df1) args.push_back(Shortest(*df1));
   if (df2) args.push_back(Shortest(*df2));
-  if (n) args.push_back("N = " + Shortest(*n));
+  if (n && (statistic == Statistic::chisq || statistic == Statistic::Q)) {
+    args.push_back("N = " + Shortest(*n));
+  }
   if (!args.empty()) {
     text += "(";
     for (std::size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + args[i];
     text += ")";
   }
-  std::string number = Shortest(value.value);
-  const std::size_t dot = number.find('.');
-  const int have = dot == std::string::npos ? 0 : static_cast<int>(number.size() - dot - 1);
-  if (value.decimals > have) {
-    if (dot == std::string::npos) number += '.';
-    number.append(static_cast<std::size_t>(value.decimals - have), '0');
-  }
+  char number[64];
+  std::snprintf(number, sizeof number, "%.*f", std::clamp(value.decimals, 0, 30), value.value);
   return text + " = " + number;
 }
 
-std::variant<Reported, std::string> ReadReported(std::string_view text) {
-  const std::string plain = Plain(text);
-  Cursor at{plain};
-  Reported r;
-  struct Name {
-    std::string_view word;
-    Statistic statistic;
+std::vector<Found> FindResults(std::string_view text, char decimal) {
+  const Plain plain = MakePlain(text);
+  const std::string_view s = plain.text;
+  std::vector<Found> found;
+  const auto original = [&](std::size_t plain_at) {
+    return plain_at < plain.from.size() ? plain.from[plain_at] : text.size();
   };
-  static constexpr Name kNames[] = {
-      {"chi2", Statistic::chisq}, {"chi", Statistic::chisq}, {"x2", Statistic::chisq},
-      {"t", Statistic::t},        {"f", Statistic::F},       {"r", Statistic::r},
-      {"z", Statistic::z},        {"d", Statistic::d},       {"g", Statistic::g}};
-  bool named = false;
-  for (const Name& name : kNames) {
-    if (at.Take(name.word)) {
-      r.statistic = name.statistic;
-      named = true;
-      break;
+  for (std::size_t i = 0; i < s.size();) {
+    if (!Starts(s, i) || !(Letter(s[i]) || s[i] == '\'')) {
+      ++i;
+      continue;
     }
+    Cursor at{s, i, decimal};
+    const NameRead name = ReadName(at);
+    if (name.kind == Name::none) {
+      ++i;
+      continue;
+    }
+    // A name counts only where a result follows it: "(", "[", df run on, or "=".
+    Cursor look = at;
+    look.Blanks();
+    const char next = look.Peek();
+    const bool result_like = next == '(' || next == '[' || next == '=' || next == '<' ||
+                             next == '>' || (Digit(at.Peek()) && name.kind == Name::accepted &&
+                                             Arity(name.statistic) > 0);
+    if (!result_like) {
+      ++i;
+      continue;
+    }
+    if (name.kind == Name::refused) {
+      // Past its value, so that the p after it is not read as another result's.
+      Cursor past = look;
+      ++past.at;
+      if (past.Peek() == '=') ++past.at;
+      past.Signed();
+      Reported ignored;
+      ignored.statistic = Statistic::z;
+      Tail(past, ignored);
+      found.push_back(Found{name.refusal, original(i), original(past.at)});
+      i = std::max(past.at, i + 1);
+      continue;
+    }
+    auto one = ReadOne(at, name.statistic);
+    if (auto* why = std::get_if<Refusal>(&one)) {
+      found.push_back(Found{why->why, original(i), original(std::max(at.at, i + 1))});
+      i = std::max(at.at, i + 1);
+      continue;
+    }
+    // The end: the last byte read, less the separators it stopped on.
+    std::size_t end = at.at;
+    while (end > i && (s[end - 1] == ' ' || s[end - 1] == ',' || s[end - 1] == ';')) --end;
+    found.push_back(Found{std::get<Reported>(one), original(i),
+                          end < plain.from.size() ? original(end) : text.size()});
+    i = std::max(at.at, i + 1);
   }
-  if (!named) return std::string("reported: no statistic (t, F, chi2, r, z, d or g) at its start");
-  // Degrees of freedom (and the chi-square's N) in parentheses.
-  if (at.Take("(")) {
-    std::vector<double> numbers;
-    std::optional<double> n;
-    while (true) {
-      if (at.Take("n")) {
-        if (!at.Take("=")) return std::string("reported: N without its value");
-        const auto v = at.Number();
-        if (!v) return std::string("reported: N without its value");
-        n = v->value;
-      } else {
-        const auto v = at.Number();
-        if (!v) return std::string("reported: the degrees of freedom are not numbers");
-        numbers.push_back(v->value);
+  // A result's end in the original: where the byte after its last one starts.
+  return found;
+}
+
+std::variant<Reported, std::string> ReadReported(std::string_view text, char decimal) {
+  const std::vector<Found> found = FindResults(text, decimal);
+  const auto prefixed = [](const std::string& why) { return "reported: " + why; };
+  for (const Found& f : found) {
+    if (const auto* r = std::get_if<Reported>(&f.reading); r && IsTest(r->statistic)) {
+      if (r->statistic == Statistic::Q) {
+        return prefixed("Q is a test of heterogeneity, not of two groups or a correlation");
       }
-      if (at.Take(")")) break;
-      if (!at.Take(",") && !at.Take(";")) {
-        return std::string("reported: the parentheses are not closed");
-      }
-    }
-    switch (r.statistic) {
-      case Statistic::t:
-      case Statistic::r:
-        if (numbers.size() != 1 || n) return std::string("reported: t and r take one df");
-        r.df2 = numbers[0];
-        break;
-      case Statistic::F:
-        if (numbers.size() != 2 || n) return std::string("reported: F takes two df");
-        r.df1 = numbers[0];
-        r.df2 = numbers[1];
-        break;
-      case Statistic::chisq:
-        if (numbers.size() != 1) return std::string("reported: the chi-square takes one df");
-        r.df1 = numbers[0];
-        r.n = n;
-        break;
-      default:
-        return std::string("reported: ") + NameOf(r.statistic) + " takes no df";
-    }
-  } else if (r.statistic == Statistic::t || r.statistic == Statistic::F ||
-             r.statistic == Statistic::chisq || r.statistic == Statistic::r) {
-    return std::string("reported: ") + NameOf(r.statistic) + " without its degrees of freedom";
-  }
-  if (!at.Take("=")) return std::string("reported: no '=' before the value");
-  const auto value = at.Number();
-  if (!value) return std::string("reported: the value is not a number");
-  r.value = *value;
-  for (double df : {r.df1.value_or(1), r.df2.value_or(1), r.n.value_or(1)}) {
-    if (!(df > 0) || df != std::floor(df)) {
-      return std::string("reported: degrees of freedom and N must be whole numbers above 0");
+      return *r;
     }
   }
-  at.Blanks();
-  if (at.rest.empty()) return r;
-  if (!at.Take(",") && !at.Take(";")) return std::string("reported: text after the value");
-  if (at.Take("ns") || at.Take("n.s.")) {
-    r.p = ReportedP{ReportedP::Relation::Greater, {0.05, 0}};
-  } else if (at.Take("p")) {
-    ReportedP p;
-    if (at.Take("=")) {
-      p.relation = ReportedP::Relation::Equal;
-    } else if (at.Take("<")) {
-      p.relation = ReportedP::Relation::Less;
-      at.Take("=");
-    } else if (at.Take(">")) {
-      p.relation = ReportedP::Relation::Greater;
-      at.Take("=");
-    } else {
-      return std::string("reported: p without =, < or >");
-    }
-    const auto v = at.Number();
-    if (!v || !(v->value >= 0 && v->value <= 1)) {
-      return std::string("reported: the p value is not a number from 0 to 1");
-    }
-    p.value = *v;
-    r.p = p;
-  } else {
-    return std::string("reported: what follows the value is not a p value");
+  for (const Found& f : found) {
+    if (const auto* r = std::get_if<Reported>(&f.reading)) return *r;
   }
-  at.Blanks();
-  at.Take(".");
-  at.Take(",");
-  at.Take(";");
-  at.Blanks();
-  if (!at.rest.empty()) return std::string("reported: text after the p value");
-  return r;
+  if (!found.empty()) return prefixed(std::get<std::string>(found.front().reading));
+  return prefixed("no statistic (t, F, chi2, r, z, d or g) read");
 }
 
 }  // namespace quorvane::meta

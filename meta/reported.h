@@ -1,33 +1,43 @@
 // A result as papers print it ("t(38) = 2.10, p = .042"), read into its statistic, degrees of
 // freedom and p value, each number with the digits it was printed to: a printed number stands for
-// every value that rounds to it (2.10 is anything in [2.095, 2.105]).
+// every value that rounds to it (2.10 is anything in [2.095, 2.105]). One grammar reads a single
+// result and every result of a whole paragraph, after the text is made plain: the minus signs,
+// spaces and mathematical letters that PDFs paste are read as the characters they stand for.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace quorvane::meta {
 
 // A number as printed, with the interval of values that round to it.
 struct Printed {
   double value = 0;
-  int decimals = 0;  // digits after the decimal mark
+  // The place of the last printed digit: digits after the decimal mark, less a power of ten's
+  // exponent ("2.10": 2; "12": 0; "4.2e-3": 4; "1e-04": 4).
+  int decimals = 0;
   double Lo() const;
   double Hi() const;
 };
 
-// The digits after the decimal mark of a number's text ("2.10": 2, "12": 0).
+// The place of the last digit of a number's text, as Printed::decimals counts it.
 int DecimalsOf(std::string_view text);
 
-enum class Statistic { t, F, chisq, r, z, d, g };
+// Q is a test of heterogeneity: read in a paragraph, never a study's effect.
+enum class Statistic { t, F, chisq, r, z, d, g, Q };
 const char* NameOf(Statistic statistic);
+// t, F, chi2, r, z and Q have a p of their own; d and g do not.
+bool IsTest(Statistic statistic);
 
 // The p value as reported: "p = .042", "p < .01", "p > .05", "ns".
 struct ReportedP {
   enum class Relation { Equal, Less, Greater } relation = Relation::Equal;
   Printed value;
+  bool one_sided = false;  // "one-tailed", "one-sided"
   // The interval it allows: "= .042" [.0415, .0425], "< .01" [0, .01], "= .000" [0, .0005],
   // "ns" and "> .05" [.05, 1].
   double Lo() const;
@@ -35,17 +45,42 @@ struct ReportedP {
   std::string Text() const;  // as a message writes it: "p = .042", "p < .01", "ns"
 };
 
+// A number printed beside a result: an effect size, an MSE, or a confidence interval (of the
+// estimate printed just before it).
+struct Part {
+  enum class Kind { d, g, r, eta2, mse, ci } kind = Kind::d;
+  Printed value;  // the estimate, or the interval's lower end
+  Printed upper;  // the interval's upper end
+  double level = 95;
+};
+const char* NameOf(Part::Kind kind);
+
 struct Reported {
   Statistic statistic = Statistic::t;
-  std::optional<double> df1;  // F's effect df, the chi-square's df
+  std::optional<double> df1;  // F's effect df, the chi-square's and Q's df
   std::optional<double> df2;  // t's, r's and F's error df
-  std::optional<double> n;    // the chi-square's N
+  std::optional<double> n;    // the N printed with it ("chi2(1, N = 90)", "N = 50")
   Printed value;
   std::optional<ReportedP> p;
+  std::vector<Part> parts;  // what follows the result: "d = 0.68", "95% CI [0.10, 0.80]"
   std::string Text() const;  // the statistic as a message writes it: "F(1, 38) = 4.12"
+  // A t's df with decimals: a Welch test's, which is no group size.
+  bool FractionalDf() const;
 };
 
-// Reads `text`, or says in one line why it cannot.
-std::variant<Reported, std::string> ReadReported(std::string_view text);
+// Where a result stands in the text it was read from (bytes), and its reading or why it cannot be
+// read ("D = 0.12": a Kolmogorov-Smirnov D, refused by name).
+struct Found {
+  std::variant<Reported, std::string> reading;
+  std::size_t begin = 0, end = 0;
+};
+
+// Every result in `text`, in order. `decimal` is the file's decimal mark: with ',' "2,10" is 2.1
+// (a '.' still reads as a decimal point, as papers in English print them).
+std::vector<Found> FindResults(std::string_view text, char decimal = '.');
+
+// The one result a study row takes from `text`: its first test statistic (t, F, chi2, r, z), or
+// else its first d or g, with the parts printed after it; or why none can be taken, in one line.
+std::variant<Reported, std::string> ReadReported(std::string_view text, char decimal = '.');
 
 }  // namespace quorvane::meta

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "checks.h"
+#include "doubles.h"
 
 namespace quorvane::meta {
 
@@ -70,15 +72,21 @@ Completed Complete(const Study& study, const Decimals& decimals, const Reported&
     put(Field::n2i, total - n1, 0);
     assumed_equal = true;
   };
+  bool welch = false;
   switch (r.statistic) {
     case Statistic::t:
       put(Field::ti, r.value.value, r.value.decimals);
-      groups(*r.df2);
+      // A Welch test's df is no group size.
+      if (r.FractionalDf()) {
+        welch = true;
+      } else {
+        groups(*r.df2);
+      }
       break;
     case Statistic::F:
       if (*r.df1 != 1) break;  // more than one effect df gives no d
       put(Field::fi, r.value.value, r.value.decimals);
-      groups(*r.df2);
+      if (*r.df2 == std::floor(*r.df2)) groups(*r.df2);
       break;
     case Statistic::chisq:
       if (*r.df1 != 1) break;
@@ -94,48 +102,291 @@ Completed Complete(const Study& study, const Decimals& decimals, const Reported&
       break;
     case Statistic::z:
     case Statistic::g:
+    case Statistic::Q:
       break;
   }
   if (!taken.empty()) {
     c.note = "from reported:";
     for (const std::string& name : taken) c.note += " " + name;
     if (assumed_equal) c.note += " (equal groups assumed from df)";
+    if (welch && !c.study[At(Field::n1i)]) c.note += " (a Welch df gives no group sizes)";
   }
   return c;
+}
+
+// The interval a printed input stands for, held to the values the input can take: an F or a
+// chi-square printed 0.00 is no lower than 0, a p printed 1.00 no higher than 1.
+std::pair<double, double> Interval(Field f, const Printed& printed) {
+  double lo = printed.Lo(), hi = printed.Hi();
+  switch (f) {
+    case Field::fi:
+    case Field::chisq:
+      lo = std::max(lo, 0.0);
+      break;
+    case Field::pi:
+      lo = std::max(lo, -1.0);
+      hi = std::min(hi, 1.0);
+      break;
+    case Field::ri: {
+      const double inside = std::nextafter(1.0, 0.0);
+      lo = std::max(lo, -inside);
+      hi = std::min(hi, inside);
+      break;
+    }
+    default:
+      break;
+  }
+  return {lo, hi};
 }
 
 std::optional<std::pair<double, double>> Range(
     const Route& route, const Study& study, const Decimals& decimals,
     const std::function<std::optional<double>(const Effects&)>& value) {
   std::vector<Field> rounded;
+  std::vector<std::pair<double, double>> intervals;
   for (const auto* fields : {&route.required, &route.optional}) {
     for (Field f : *fields) {
-      if (study[At(f)] && Rounded(f, route)) rounded.push_back(f);
+      if (study[At(f)] && Rounded(f, route)) {
+        rounded.push_back(f);
+        intervals.push_back(Interval(f, Printed{*study[At(f)], decimals[At(f)]}));
+      }
     }
   }
   std::optional<std::pair<double, double>> range;
-  Study corner = study;
-  for (unsigned mask = 0; mask < (1u << rounded.size()); ++mask) {
-    for (std::size_t i = 0; i < rounded.size(); ++i) {
-      const Printed printed{*study[At(rounded[i])], decimals[At(rounded[i])]};
-      corner[At(rounded[i])] = (mask >> i & 1) ? printed.Hi() : printed.Lo();
-    }
+  const auto add = [&](const Study& point) {
     try {
-      const std::optional<double> v = value(route.compute(corner));
-      if (!v || !std::isfinite(*v)) continue;
+      const std::optional<double> v = value(route.compute(point));
+      if (!v || !std::isfinite(*v)) return;
       if (!range) range = std::pair{*v, *v};
       range->first = std::min(range->first, *v);
       range->second = std::max(range->second, *v);
     } catch (const RowError&) {
-      // A corner outside what the route accepts (an SD of 0, say) bounds nothing.
+      // A point outside what the route accepts (an SD of 0, say) bounds nothing.
+    }
+  };
+  // Every route is monotone in each input but one, so its extremes lie on the corners of the box
+  // of intervals. The change-score SD √(sd1² + sd2² − 2 r sd1 sd2) is not monotone in sd1 (nor
+  // in sd2): for fixed r it is convex in (sd1, sd2) and linear in r, so its largest value is at a
+  // corner and its smallest on an edge of the box, at sd1 = r sd2 (or sd2 = r sd1) held inside
+  // its interval, with the other inputs at their corners. d is monotone in that SD and in the
+  // means, so the corners and those edge points hold both of d's extremes.
+  const bool change = route.compute == FromChange;
+  const auto slot = [&](Field f) -> std::ptrdiff_t {
+    const auto it = std::find(rounded.begin(), rounded.end(), f);
+    return it == rounded.end() ? -1 : it - rounded.begin();
+  };
+  const std::ptrdiff_t sd1 = change ? slot(Field::sd1i) : -1, sd2 = change ? slot(Field::sd2i) : -1;
+  const std::ptrdiff_t rr = change ? slot(Field::ri) : -1;
+  Study corner = study;
+  for (unsigned mask = 0; mask < (1u << rounded.size()); ++mask) {
+    for (std::size_t i = 0; i < rounded.size(); ++i) {
+      corner[At(rounded[i])] = (mask >> i & 1) ? intervals[i].second : intervals[i].first;
+    }
+    add(corner);
+    if (sd1 >= 0 && sd2 >= 0) {
+      const double r = rr >= 0 ? *corner[At(Field::ri)] : *study[At(Field::ri)];
+      for (const auto& [moved, other] : {std::pair{sd1, sd2}, std::pair{sd2, sd1}}) {
+        Study edge = corner;
+        const auto [lo, hi] = intervals[static_cast<std::size_t>(moved)];
+        edge[At(rounded[static_cast<std::size_t>(moved)])] =
+            std::clamp(r * *corner[At(rounded[static_cast<std::size_t>(other)])], lo, hi);
+        add(edge);
+      }
     }
   }
+  // The row's own values lie inside every interval, so its own yi is inside the range.
+  add(study);
   return range;
 }
+
+namespace {
+
+// "0.66", to the decimals of the number it is held against, at least two.
+std::string Figure(double v, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 2, 17), v);
+  return text;
+}
+
+// The df and N printed against the row's own sizes: a mismatch means a wrong n, another test, or
+// covariates; the row's sizes are the ones used.
+std::string SizesAgainstRow(const Reported& r, const Study& study, const Effects& e) {
+  const auto n = [&](Field f) { return study[At(f)]; };
+  const auto say = [&](const std::string& printed, const std::string& row) {
+    return r.Text() + " reported: " + printed + ", but " + row + "; the row's sizes were used";
+  };
+  const bool two_groups = e.d && !e.phi && !e.change && !e.from_r && n(Field::n1i) && n(Field::n2i);
+  if ((r.statistic == Statistic::t || (r.statistic == Statistic::F && r.df1 == 1.0)) && r.df2) {
+    const double df = *r.df2;
+    if (two_groups) {
+      const double n1 = *n(Field::n1i), n2 = *n(Field::n2i), want = n1 + n2 - 2;
+      const std::string row = "n1i + n2i - 2 = " + Shortest(want) + " (" + Shortest(n1) + " + " +
+                              Shortest(n2) + ")";
+      if (df == std::floor(df)) {
+        if (df != want) return say("df " + Shortest(df), row);
+      } else {
+        // Welch's df lies between the smaller group's n − 1 and n1 + n2 − 2 (printed rounded).
+        const double least = std::min(n1, n2) - 1;
+        if (df > want + 0.5 || df < least - 0.5) {
+          return say("Welch df " + Shortest(df), row + ", and no less than " + Shortest(least));
+        }
+      }
+    } else if (e.change && n(Field::ni) && r.statistic == Statistic::t) {
+      const double want = *n(Field::ni) - 1;
+      if (df != want) {
+        return say("df " + Shortest(df), "ni - 1 = " + Shortest(want) + " for one group measured twice");
+      }
+    }
+  }
+  if (r.statistic == Statistic::r && r.df2 && e.r && !e.phi && n(Field::ni)) {
+    const double want = *n(Field::ni) - 2;
+    if (*r.df2 != want) return say("df " + Shortest(*r.df2), "ni - 2 = " + Shortest(want));
+  }
+  if (r.statistic == Statistic::chisq && r.n && e.phi) {
+    if (e.table) {
+      double total = 0;
+      for (Field f : {Field::ai, Field::bi, Field::ci, Field::di}) total += n(f).value_or(0);
+      if (!n(Field::bi)) total += n(Field::n1i).value_or(0) - *n(Field::ai);
+      if (!n(Field::di)) total += n(Field::n2i).value_or(0) - *n(Field::ci);
+      if (*r.n != total) {
+        return say("N = " + Shortest(*r.n), "the table's counts add up to " + Shortest(total));
+      }
+    } else if (n(Field::ni) && *r.n != *n(Field::ni)) {
+      return say("N = " + Shortest(*r.n), "ni = " + Shortest(*n(Field::ni)));
+    }
+  }
+  return "";
+}
+
+// What a [lo, hi] of an effect allows against the effect printed beside the result.
+std::string PartAgainst(const Reported& r, const Part& part, double lo, double hi,
+                        const std::string& how) {
+  const double v = part.value.value;
+  const bool absolute = r.statistic == Statistic::F || r.statistic == Statistic::chisq;
+  const double plo = absolute ? std::abs(v) - 0.5 * std::pow(10.0, -part.value.decimals)
+                              : part.value.Lo();
+  const double phi = absolute ? std::abs(v) + 0.5 * std::pow(10.0, -part.value.decimals)
+                              : part.value.Hi();
+  if (phi >= lo && plo <= hi) return "";
+  const std::string printed = std::string(NameOf(part.kind)) + " = " + Figure(v, part.value.decimals);
+  const std::string given = lo == hi || Figure(lo, part.value.decimals) == Figure(hi, part.value.decimals)
+                                ? Figure(lo, part.value.decimals)
+                                : "from " + Figure(lo, part.value.decimals) + " to " +
+                                      Figure(hi, part.value.decimals);
+  return printed + " reported beside " + r.Text() + ", which gives " + NameOf(part.kind) + " " +
+         given + " (" + how + ")";
+}
+
+// The effect sizes, η² and intervals printed after the result, against it.
+std::string Parts(const Reported& r, const Study& study) {
+  std::string all;
+  const bool t_like = r.statistic == Statistic::t || (r.statistic == Statistic::F && r.df1 == 1.0);
+  // |t| over its printed interval.
+  double tlo = 0, thi = 0;
+  if (t_like && r.df2) {
+    if (r.statistic == Statistic::t) {
+      tlo = r.value.Lo();
+      thi = r.value.Hi();
+    } else {
+      tlo = std::sqrt(std::max(0.0, r.value.Lo()));
+      thi = std::sqrt(r.value.Hi());
+    }
+  }
+  const auto n = [&](Field f) { return study[At(f)]; };
+  const Part* before = nullptr;  // the estimate an interval follows
+  for (const Part& part : r.parts) {
+    if (part.kind == Part::Kind::ci) {
+      // An estimate outside its own interval: a typo, or an interval of something else.
+      double estimate = 0;
+      const char* name = nullptr;
+      int decimals = 0;
+      if (before && before->kind != Part::Kind::mse) {
+        estimate = before->value.value;
+        name = NameOf(before->kind);
+        decimals = before->value.decimals;
+      } else if (!before && !IsTest(r.statistic)) {
+        estimate = r.value.value;
+        name = NameOf(r.statistic);
+        decimals = r.value.decimals;
+      }
+      if (name && (estimate < part.value.Lo() - 0.5 * std::pow(10.0, -decimals) ||
+                   estimate > part.upper.Hi() + 0.5 * std::pow(10.0, -decimals))) {
+        Join(all, std::string(name) + " = " + Figure(estimate, decimals) + " reported outside its " +
+                      Shortest(part.level) + "% CI [" + Figure(part.value.value, part.value.decimals) +
+                      ", " + Figure(part.upper.value, part.upper.decimals) + "]");
+      }
+      continue;
+    }
+    before = &part;
+    if (!t_like || !r.df2) continue;
+    const double df = *r.df2;
+    const double sign = r.statistic == Statistic::t ? 1 : 0;  // an F's d carries no sign
+    switch (part.kind) {
+      case Part::Kind::d:
+      case Part::Kind::g: {
+        // Papers make d from t in several ways: t √(1/n1 + 1/n2) with the row's sizes (or equal
+        // groups from df), 2t / √df, and Hedges' g = J d; any of them passes.
+        std::vector<double> factors = {2 / std::sqrt(df), 2 / std::sqrt(df + 2)};
+        if (n(Field::n1i) && n(Field::n2i)) {
+          factors.push_back(std::sqrt(1 / *n(Field::n1i) + 1 / *n(Field::n2i)));
+        }
+        const double m = df;
+        const double j = m > 1 ? std::exp(std::lgamma(m / 2) - std::log(std::sqrt(m / 2)) -
+                                          std::lgamma((m - 1) / 2))
+                               : 1;
+        const std::size_t plain = factors.size();
+        for (std::size_t i = 0; i < plain; ++i) factors.push_back(factors[i] * j);
+        double lo = INFINITY, hi = -INFINITY;
+        for (double f : factors) {
+          for (double t : {tlo, thi}) {
+            const double v = f * t;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+          }
+        }
+        if (sign == 0) {
+          lo = std::abs(lo);
+          hi = std::abs(hi);
+          if (lo > hi) std::swap(lo, hi);
+        }
+        Join(all, PartAgainst(r, part, lo, hi, "as t √(1/n1 + 1/n2), 2t/√df or Hedges' g"));
+        break;
+      }
+      case Part::Kind::r: {
+        const auto of = [&](double t) { return t / std::sqrt(t * t + df); };
+        double lo = of(tlo), hi = of(thi);
+        if (sign == 0 || r.statistic == Statistic::F) {
+          lo = std::abs(lo);
+          hi = std::abs(hi);
+          if (lo > hi) std::swap(lo, hi);
+          if (tlo <= 0 && thi >= 0) lo = 0;
+        }
+        Join(all, PartAgainst(r, part, lo, hi, "as t / √(t² + df)"));
+        break;
+      }
+      case Part::Kind::eta2: {
+        // Partial η² of one effect df: t² / (t² + df), which η² equals with two groups.
+        const double a = std::min(std::abs(tlo), std::abs(thi));
+        const double b = std::max(std::abs(tlo), std::abs(thi));
+        const double lo0 = (tlo <= 0 && thi >= 0) ? 0 : a;
+        const auto of = [&](double t) { return t * t / (t * t + df); };
+        Join(all, PartAgainst(r, part, of(lo0), of(b), "as t² / (t² + df)"));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return all;
+}
+
+}  // namespace
 
 std::string RowChecks(const Reported& r, bool filled, const Route& route, const Study& study,
                       const Decimals& decimals, const Effects& e) {
   std::string all = CheckP(r);
+  Join(all, SizesAgainstRow(r, study, e));
+  Join(all, Parts(r, study));
   if (filled) return all;  // the text made the row: nothing else to hold it against
   const bool table = e.table;
   const bool two_groups =
@@ -199,6 +450,7 @@ std::string RowChecks(const Reported& r, bool filled, const Route& route, const 
       check([](const Effects& x) { return x.g; }, "the row's columns");
       break;
     case Statistic::z:
+    case Statistic::Q:
       break;
   }
   return all;

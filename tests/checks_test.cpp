@@ -33,47 +33,196 @@ meta::Reported Parsed(const std::string& text) {
   return std::get<meta::Reported>(read);
 }
 
+// A reading as one line: the statistic, its p, the parts after it ("t(38) = 2.10; p = .042;
+// d = 0.68"), or "! " and the refusal.
+std::string Described(const std::variant<meta::Reported, std::string>& read) {
+  if (const auto* why = std::get_if<std::string>(&read)) return "! " + *why;
+  const auto& r = std::get<meta::Reported>(read);
+  std::string text = r.Text();
+  if (r.n && r.statistic != meta::Statistic::chisq) text += "; N = " + std::to_string(int(*r.n));
+  if (r.p) text += "; " + r.p->Text() + (r.p->one_sided ? " one-sided" : "");
+  for (const auto& part : r.parts) {
+    char value[64];
+    std::snprintf(value, sizeof value, "%.*f", part.value.decimals, part.value.value);
+    text += std::string("; ") + meta::NameOf(part.kind) + " " + value;
+    if (part.kind == meta::Part::Kind::ci) {
+      std::snprintf(value, sizeof value, "%.*f", part.upper.decimals, part.upper.value);
+      text += std::string(" ") + value;
+    }
+  }
+  return text;
+}
+
+// The result texts a coder pastes from papers and PDFs, each with its reading or the words of
+// its refusal. The summary line counts what is read and what is refused, by reason.
 TEST(ReportedText, ReadsWhatPapersPrint) {
   const struct {
     const char* text;
-    const char* statistic;  // as Text() writes it back, or the refusal's words
-    const char* p;          // as ReportedP::Text() writes it, "" for none
+    char decimal;
+    const char* reading;  // Described(), or "! " and a part of the refusal's words
   } cases[] = {
-      {"t(38) = 2.10, p = .042", "t(38) = 2.10", "p = .042"},
-      {"F(1, 28) = 9.00, p < .01", "F(1, 28) = 9.00", "p < .01"},
-      {"\u03c72(1, N = 100) = 3.84, p = .05", "chi2(1, N = 100) = 3.84", "p = .05"},
-      {"chi2(1, N = 100) = 3.84, p = .05", "chi2(1, N = 100) = 3.84", "p = .05"},
-      {"X2(2, N = 90) = 7.1, p = .03", "chi2(2, N = 90) = 7.1", "p = .03"},
-      {"\u03c7\u00b2(1, N = 100) = 3.84, p = .05", "chi2(1, N = 100) = 3.84", "p = .05"},
-      {"r(48) = .30, p = .03", "r(48) = 0.30", "p = .03"},
-      {"r(48) = \u2212.30, p = .03", "r(48) = -0.30", "p = .03"},
-      {"t(38) = \u20132.10; p = .042", "t(38) = -2.10", "p = .042"},
-      {"z = 2.2", "z = 2.2", ""},
-      {"d = 0.45", "d = 0.45", ""},
-      {"t(38) = 4.10, p = .000", "t(38) = 4.10", "p = .000"},
-      {"t(38) = 1.10, ns", "t(38) = 1.10", "ns"},
-      {"T (38)=2.1 , P > .05.", "t(38) = 2.1", "p > .05"},
-      {"F(1; 28) = 9, p \u2264 .01", "F(1, 28) = 9", "p < .01"},
-      {"mean = 5", "no statistic", ""},
-      {"t = 2.1, p = .04", "t without its degrees of freedom", ""},
-      {"F(1) = 2.1", "F takes two df", ""},
-      {"t(38.5) = 2.1", "whole numbers", ""},
-      {"t(38) = 2.1, p = 1.2", "from 0 to 1", ""},
-      {"t(38) = 2.1, p = .04 (two-tailed)", "text after the p value", ""},
-      {"t(38) 2.1", "no '='", ""},
-      {"d(20) = 0.4", "d takes no df", ""},
+      // As statcheck's corpus prints them.
+      {"t(38) = 2.10, p = .042", '.', "t(38) = 2.10; p = .042"},
+      {"F(1, 28) = 9.00, p < .01", '.', "F(1, 28) = 9.00; p < .01"},
+      {"\u03c72(1, N = 100) = 3.84, p = .05", '.', "chi2(1, N = 100) = 3.84; p = .05"},
+      {"chi2(1, N = 100) = 3.84, p = .05", '.', "chi2(1, N = 100) = 3.84; p = .05"},
+      {"X2(2, N = 90) = 7.1, p = .03", '.', "chi2(2, N = 90) = 7.1; p = .03"},
+      {"\u03c7\u00b2(1, N = 100) = 3.84, p = .05", '.', "chi2(1, N = 100) = 3.84; p = .05"},
+      {"r(48) = .30, p = .03", '.', "r(48) = 0.30; p = .03"},
+      {"z = 2.2", '.', "z = 2.2"},
+      {"d = 0.45", '.', "d = 0.45"},
+      {"t(38) = 4.10, p = .000", '.', "t(38) = 4.10; p = .000"},
+      {"t(38) = 1.10, ns", '.', "t(38) = 1.10; ns"},
+      {"T (38)=2.1 , P > .05.", '.', "t(38) = 2.1; p > .05"},
+      {"F(1; 28) = 9, p \u2264 .01", '.', "F(1, 28) = 9; p < .01"},
+      // Minus signs as PDFs paste them.
+      {"r(48) = \u2212.30, p = .03", '.', "r(48) = -0.30; p = .03"},
+      {"t(38) = \u20132.10; p = .042", '.', "t(38) = -2.10; p = .042"},
+      {"t(38) = \u20102.10, p = .042", '.', "t(38) = -2.10; p = .042"},
+      {"t(38) = \u00ad2.10, p = .042", '.', "t(38) = -2.10; p = .042"},
+      {"t(38) = \uff0d2.10, p = .042", '.', "t(38) = -2.10; p = .042"},
+      {"t(38) = - 2.10, p = .042", '.', "t(38) = -2.10; p = .042"},
+      // Spaces: zero-width, tabs, no-break, thin, line ends.
+      {"t(38)\u200b = 2.10,\tp = .042", '.', "t(38) = 2.10; p = .042"},
+      {"t(38)\u00a0=\u202f2.10, p\u2009=\u2009.042", '.', "t(38) = 2.10; p = .042"},
+      {"t(38) =\n2.10, p =\r\n.042", '.', "t(38) = 2.10; p = .042"},
+      {"\ufefft(38) = 2.10", '.', "t(38) = 2.10"},
+      // The mathematical letters PDFs paste.
+      {"\U0001d461(38) = 2.10, \U0001d45d = .042", '.', "t(38) = 2.10; p = .042"},
+      {"\U0001d439(1, 28) = 9.00, \U0001d45d < .01", '.', "F(1, 28) = 9.00; p < .01"},
+      {"\U0001d712\u00b2(1, \U0001d441 = 90) = 4.20, \U0001d45d = .040", '.',
+       "chi2(1, N = 90) = 4.20; p = .040"},
+      {"\U0001d493(48) = .30", '.', "r(48) = 0.30"},
+      {"\uff54(38) = \uff12.10", '.', "t(38) = 2.10"},
+      // p in scientific notation; the place of its last digit is what it stands for.
+      {"t(38) = 3.10, p = 4.2e-3", '.', "t(38) = 3.10; p = .0042"},
+      {"t(38) = 3.10, p = 4.2E-03", '.', "t(38) = 3.10; p = .0042"},
+      {"t(38) = 3.10, p = 4.2 \u00d7 10\u22123", '.', "t(38) = 3.10; p = .0042"},
+      {"t(38) = 3.10, p = 4.2 x 10^-3", '.', "t(38) = 3.10; p = .0042"},
+      {"t(38) = 3.10, p = 4.2 \u00d7 10\u207b\u00b3", '.', "t(38) = 3.10; p = .0042"},
+      {"z = 4.50, p = 1e-05", '.', "z = 4.50; p = .00001"},
+      // Decimal commas, in a decimal-comma file; in a point file they are said, not misread.
+      {"t(38) = 2,10; p = 0,042", ',', "t(38) = 2.10; p = .042"},
+      {"t(38) = 2,10, p = .042", ',', "t(38) = 2.10; p = .042"},
+      {"d = 0,45", ',', "d = 0.45"},
+      {"F(1; 52,3) = 4,12", ',', "F(1, 52.3) = 4.12"},
+      {"t(35,4) = 2,10", ',', "t(35.4) = 2.10"},
+      {"t(38) = 2,10, p = .042", '.', "! a decimal comma in 2,10"},
+      {"d = 0,45", '.', "! a decimal comma in 0,45"},
+      // Text after p: stars, tails, brackets, sentences.
+      {"t(38) = 2.10, p = .042*", '.', "t(38) = 2.10; p = .042"},
+      {"t(38) = 2.10, p = .021, one-tailed", '.', "t(38) = 2.10; p = .021 one-sided"},
+      {"t(38) = 2.10, p = .021 (one-tailed)", '.', "t(38) = 2.10; p = .021 one-sided"},
+      {"t(38) = 2.1, p = .04 (two-tailed)", '.', "t(38) = 2.1; p = .04"},
+      {"(t(38) = 2.10, p = .042)", '.', "t(38) = 2.10; p = .042"},
+      {"[t(38) = 2.10, p = .042]", '.', "t(38) = 2.10; p = .042"},
+      {"t(38) = 2.10, p = .042, which was significant", '.', "t(38) = 2.10; p = .042"},
+      {"t(38) = 2.10, p = .042.", '.', "t(38) = 2.10; p = .042"},
+      // Several parts, several results: the first test statistic, with what follows it.
+      {"t(38) = 2.10, p = .042, d = 0.68", '.', "t(38) = 2.10; p = .042; d 0.68"},
+      {"t(38) = 2.10, p = .042, Cohen's d = 0.68", '.', "t(38) = 2.10; p = .042; d 0.68"},
+      {"t(38) = 2.10, p = .042, d = 0.68, 95% CI [0.03, 1.33]", '.',
+       "t(38) = 2.10; p = .042; d 0.68; CI 0.03 1.33"},
+      {"d = 0.45, 95% CI [0.10, 0.80]", '.', "d = 0.45; CI 0.10 0.80"},
+      {"d = 0.45 (95% CI: 0.10 to 0.80)", '.', "d = 0.45; CI 0.10 0.80"},
+      {"d = -0.45, 95% CI [-0.80, -0.10]", '.', "d = -0.45; CI -0.80 -0.10"},
+      {"F(1, 38) = 4.41, p = .042, \u03b7p\u00b2 = .10", '.', "F(1, 38) = 4.41; p = .042; eta2 0.10"},
+      {"F(1, 38) = 4.41, MSE = 2.31, p = .042, partial \u03b7\u00b2 = .10", '.',
+       "F(1, 38) = 4.41; p = .042; MSE 2.31; eta2 0.10"},
+      {"M = 5.1, SD = 2.0, t(38) = 2.10, p = .042", '.', "t(38) = 2.10; p = .042"},
+      {"d = 0.68, t(38) = 2.10, p = .042", '.', "t(38) = 2.10; p = .042"},
+      {"t(38) = 2.10, p = .042; t(40) = 0.50, p = .62", '.', "t(38) = 2.10; p = .042"},
+      {"t(38) = 2.10, p = .042, r = .32", '.', "t(38) = 2.10; p = .042; r 0.32"},
+      // Degrees of freedom as they are printed.
+      {"t(35.4) = 2.10, p = .043", '.', "t(35.4) = 2.10; p = .043"},
+      {"F(1.8, 52.3) = 4.12, p = .025", '.', "F(1.8, 52.3) = 4.12; p = .025"},
+      {"t38 = 2.10", '.', "t(38) = 2.10"},
+      {"t[38] = 2.10", '.', "t(38) = 2.10"},
+      {"F1,28 = 9.00", '.', "F(1, 28) = 9.00"},
+      {"t(df = 38) = 2.10", '.', "t(38) = 2.10"},
+      {"t = 2.10, df = 38, p = .042", '.', "t(38) = 2.10; p = .042"},
+      {"chi2 = 4.20, df = 1, N = 90", '.', "chi2(1, N = 90) = 4.20"},
+      {"r = .30, N = 50", '.', "r(48) = 0.30; N = 50"},
+      {"\u03c72(1, N = 1,204) = 4.20", '.', "chi2(1, N = 1204) = 4.20"},
+      {"\u03c72(1, N = 1.204) = 4,20", ',', "chi2(1, N = 1204) = 4.20"},
+      {"chi\u00b2(1, N = 90) = 4.20", '.', "chi2(1, N = 90) = 4.20"},
+      {"chi-square(1, N = 90) = 4.20", '.', "chi2(1, N = 90) = 4.20"},
+      {"Chi-squared (1, N = 90) = 4.20", '.', "chi2(1, N = 90) = 4.20"},
+      {"x\u00b2(1) = 4.20", '.', "chi2(1) = 4.20"},
+      {"\u03a72(1) = 4.20", '.', "chi2(1) = 4.20"},
+      {"Q(5) = 12.10, p = .033", '.', "! Q is a test of heterogeneity"},
+      // Statistics that are not a test of two groups or a correlation: refused by name.
+      {"D = 0.12, p = .30", '.', "! D is a Kolmogorov-Smirnov"},
+      {"R(48) = .30", '.', "! R is a multiple correlation"},
+      {"R\u00b2 = .30, F(2, 40) = 8.6", '.', "F(2, 40) = 8.6"},
+      {"R\u00b2 = .30", '.', "! R2 is a share of variance"},
+      {"H(2) = 8.10, p = .017", '.', "! H is a Kruskal-Wallis"},
+      {"U = 120, p = .03", '.', "! U (Mann-Whitney)"},
+      {"W = 45, p = .02", '.', "! W is a Wilcoxon"},
+      {"\u03b7\u00b2 = .10", '.', "! eta squared alone"},
+      {"\u03b2 = .25, p = .01", '.', "! beta is a regression weight"},
+      {"b = 0.25, SE = 0.10", '.', "! b is a regression weight"},
+      {"OR = 2.31, 95% CI [1.2, 4.4]", '.', "! a ratio (OR, RR, HR)"},
+      {"rs(48) = .30", '.', "! Spearman"},
+      {"\u03c1 = .30", '.', "! Spearman"},
+      // Numbers no sample gives, and texts that are not results.
+      {"t(99999999999999999999) = 2.10", '.', "! are no sample's"},
+      {"r(48) = 1.30", '.', "! r must lie between -1 and 1"},
+      {"F(1, 28) = -3.2", '.', "! F cannot be negative"},
+      {"F(1, 28) < 1, ns", '.', "! F printed as a bound"},
+      {"chi2(1.5) = 3.2", '.', "! whole numbers"},
+      {"mean = 5", '.', "! no statistic"},
+      {"the treatment helped", '.', "! no statistic"},
+      {"t = 2.1, p = .04", '.', "! t without its degrees of freedom"},
+      {"F(1) = 2.1", '.', "! F takes two df"},
+      {"F(1,28) = 2,1", ',', "! F takes two df (in a decimal-comma file"},
+      {"t(38) = 2.1, p = 1.2", '.', "! from 0 to 1"},
+      {"t(38) 2.1", '.', "! no '='"},
+      {"d(20) = 0.4", '.', "! d takes no df"},
   };
+  int read = 0;
+  std::map<std::string, int> refused;
   for (const auto& c : cases) {
-    const auto read = meta::ReadReported(c.text);
-    if (const auto* why = std::get_if<std::string>(&read)) {
-      EXPECT_NE(why->find(c.statistic), std::string::npos) << c.text << ": " << *why;
-      EXPECT_EQ(c.p, std::string()) << c.text;
-      continue;
+    const std::string got = Described(meta::ReadReported(c.text, c.decimal));
+    if (std::string_view(c.reading).starts_with("! ")) {
+      EXPECT_TRUE(got.starts_with("! ") &&
+                  got.find(std::string_view(c.reading).substr(2)) != std::string::npos)
+          << c.text << "\n  read: " << got;
+      if (got.starts_with("! ")) {
+        std::string why = got.substr(got.find(": ") + 2);
+        why = why.substr(0, std::min(why.find_first_of("(,:"), why.find(" in ")));
+        while (why.ends_with(' ')) why.pop_back();
+        ++refused[why];
+      }
+    } else {
+      EXPECT_EQ(got, c.reading) << c.text;
+      ++read;
     }
-    const auto& r = std::get<meta::Reported>(read);
-    EXPECT_EQ(r.Text(), c.statistic) << c.text;
-    EXPECT_EQ(r.p ? r.p->Text() : "", c.p) << c.text;
   }
+  std::printf("%zu texts: %d read", std::size(cases), read);
+  for (const auto& [why, count] : refused) std::printf("; %d refused: %s", count, why.c_str());
+  std::printf("\n");
+}
+
+// Where a result stands in a paragraph: from its name to its last part, in the original bytes.
+TEST(ReportedText, FindsEveryResultOfAParagraph) {
+  const std::string text =
+      "Group A scored higher, \U0001d461(38) = 2.10, \U0001d45d = .042, d = 0.68. The\n"
+      "groups did not differ in age, t(38) = 0.40, ns; a D = 0.12 was seen. Both\n"
+      "\u03c7\u00b2(1, N = 90) = 4.20, p = .040, and r(48) = \u2212.30, p = .03 held.";
+  const auto found = meta::FindResults(text);
+  std::vector<std::string> where;
+  for (const auto& f : found) {
+    where.push_back(text.substr(f.begin, f.end - f.begin) + " => " + Described(f.reading));
+  }
+  const std::vector<std::string> want = {
+      "\U0001d461(38) = 2.10, \U0001d45d = .042, d = 0.68 => t(38) = 2.10; p = .042; d 0.68",
+      "t(38) = 0.40, ns => t(38) = 0.40; ns",
+      "D = 0.12 => ! D is a Kolmogorov-Smirnov statistic, not Cohen's d",
+      "\u03c7\u00b2(1, N = 90) = 4.20, p = .040 => chi2(1, N = 90) = 4.20; p = .040",
+      "r(48) = \u2212.30, p = .03 => r(48) = -0.30; p = .03",
+  };
+  EXPECT_EQ(where, want);
 }
 
 TEST(ReportedText, PValuesAgreeWithR) {
@@ -126,8 +275,28 @@ TEST(ReportedText, ChecksFailOnlyWhereNoRoundedValuesAgree) {
        "p = .02 reported, r(48) = 0.30 gives p = .034 (one-sided, p = .017, they agree)"},
       {"z = 2.20, p = .028", ""},
       {"d = 0.45, p = .01", ""},  // d has no p of its own
+      // "p > .01" claims neither side of .05: an error, not a decision error (as statcheck).
+      {"z = 3.1, p > .01", "p > .01 reported, z = 3.1 gives p = .002"},
+      {"z = 1.5, p < .01", "p < .01 reported, z = 1.5 gives p = .134 (a decision error: across .05)"},
+      {"t(38) = 2.10, p < .10", ""},
+      // A p said to be one-sided is held against the one-sided p.
+      {"t(38) = 2.10, p = .021, one-tailed", ""},
+      {"t(38) = 2.10, p = .042 (one-tailed)",
+       "p = .042 (one-sided) reported, t(38) = 2.10 gives one-sided p = .021"},
+      // p in scientific notation stands for what rounds to its last digit.
+      {"t(38) = 3.10, p = 3.6e-3", ""},  // p = .00358
+      {"t(38) = 3.10, p = 3.1e-3", "p = .0031 reported, t(38) = 3.10 gives p = .004"},
+      // Welch's df with decimals.
+      {"t(35.4) = 2.10, p = .043", ""},
+      {"F(1.8, 52.3) = 4.12, p = .025", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(meta::CheckP(Parsed(c.text)), c.check) << c.text;
+  // No p is 0: a p printed as zero is said for what it stands for, and is no failure.
+  EXPECT_EQ(meta::PrintedZero(Parsed("t(38) = 4.10, p = .00")),
+            "p = .00 is printed as zero: it stands for p < .005");
+  EXPECT_EQ(meta::PrintedZero(Parsed("t(38) = 4.10, p = .000")),
+            "p = .000 is printed as zero: it stands for p < .0005");
+  EXPECT_EQ(meta::PrintedZero(Parsed("t(38) = 4.10, p < .001")), "");
 }
 
 // The generated texts against statcheck: the same errors and decision errors, but where a p is

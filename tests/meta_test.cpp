@@ -446,7 +446,19 @@ TEST(MetaRows, ReportedResultsFillAndCheck) {
       "means disagree,5.10,4.00,2.00,2.10,20,22,,,,,\"t(40) = 2.75, p = .009\"\n"
       "table agrees,,,,,,,20,10,10,20,\"chi2(1, N = 60) = 6.67, p = .01\"\n"
       "table disagrees,,,,,,,20,10,10,20,\"chi2(1, N = 60) = 5.67, p = .017\"\n"
-      "unreadable,,,,,,,,,,,banana\n";
+      "unreadable,,,,,,,,,,,banana\n"
+      // The df and N printed against the row's own sizes.
+      "F df against sizes,,,,,10,10,,,,,\"F(1, 80) = 9.00, p = .004\"\n"
+      "Welch df within sizes,,,,,20,22,,,,,\"t(35.4) = 2.10, p = .043\"\n"
+      "Welch df above sizes,,,,,20,22,,,,,\"t(45.2) = 2.10, p = .041\"\n"
+      "chi2 N against table,,,,,,,20,10,10,20,\"chi2(1, N = 70) = 6.67, p = .01\"\n"
+      // What is printed beside the result, against it.
+      "d beside t agrees,,,,,,,,,,,\"t(38) = 2.10, p = .042, d = 0.68\"\n"
+      "d beside t disagrees,,,,,,,,,,,\"t(38) = 2.10, p = .042, d = 0.95\"\n"
+      "eta2 beside F,,,,,,,,,,,\"F(1, 38) = 4.41, p = .042, \u03b7p\u00b2 = .20\"\n"
+      "d outside its CI,,,,,20,20,,,,,\"d = 0.45, 95% CI [0.50, 0.80]\"\n"
+      "p printed as zero,,,,,,,,,,,\"t(38) = 4.10, p = .00\"\n"
+      "unread text,,,,,,,,,,,\"D = 0.12, p = .30\"\n";
   MetaOptions options;
   options.bounds = true;
   const Converted run = Convert(input, options);
@@ -460,13 +472,37 @@ TEST(MetaRows, ReportedResultsFillAndCheck) {
   EXPECT_EQ(note[0], "from reported: ti n1i n2i (equal groups assumed from df)");
   EXPECT_EQ(note[1], "from reported: ti");
   EXPECT_EQ(note[2], "from reported: ri ni");
-  EXPECT_EQ(note[3], "from reported: chisq ni");
+  EXPECT_EQ(note[3], "from reported: chisq ni; no sign given: the direction is taken as positive");
   EXPECT_EQ(error[4], "no effect-size columns are filled");
   EXPECT_EQ(check[5], "");
   EXPECT_EQ(check[6], "t(40) = 2.75 reported, the row's columns give t = 1.73");
   EXPECT_EQ(check[7], "");
   EXPECT_EQ(check[8], "chi2(1, N = 60) = 5.67 reported, the table's counts give chi2 = 6.67");
-  EXPECT_EQ(check[9], "reported: no statistic (t, F, chi2, r, z, d or g) at its start");
+  EXPECT_EQ(check[9], "reported: no statistic (t, F, chi2, r, z, d or g) read");
+  EXPECT_EQ(check[10],
+            "F(1, 80) = 9.00 reported: df 80, but n1i + n2i - 2 = 18 (10 + 10); the row's sizes "
+            "were used");
+  EXPECT_EQ(yi[10], Table(Convert("fi,n1i,n2i\n9.00,10,10\n").out)[1][3 + 10]);
+  EXPECT_EQ(check[11], "");
+  EXPECT_EQ(check[12],
+            "t(45.2) = 2.10 reported: Welch df 45.2, but n1i + n2i - 2 = 40 (20 + 22), and no less "
+            "than 19; the row's sizes were used");
+  EXPECT_EQ(check[13],
+            "chi2(1, N = 70) = 6.67 reported: N = 70, but the table's counts add up to 60; the "
+            "row's sizes were used");
+  EXPECT_EQ(check[14], "");
+  EXPECT_EQ(check[15],
+            "d = 0.95 reported beside t(38) = 2.10, which gives d from 0.65 to 0.68 (as t "
+            "\u221a(1/n1 + 1/n2), 2t/\u221adf or Hedges' g)");
+  EXPECT_EQ(check[16],
+            "eta2 = 0.20 reported beside F(1, 38) = 4.41, which gives eta2 0.10 (as t\u00b2 / "
+            "(t\u00b2 + df))");
+  EXPECT_EQ(check[17], "d = 0.45 reported outside its 95% CI [0.50, 0.80]");
+  EXPECT_EQ(note[18], "from reported: ti n1i n2i (equal groups assumed from df); p = .00 is "
+                      "printed as zero: it stands for p < .005");
+  EXPECT_EQ(check[18], "");
+  EXPECT_EQ(check[19], "reported: D is a Kolmogorov-Smirnov statistic, not Cohen's d");
+  EXPECT_EQ(error[19], "no effect-size columns are filled (the reported text was not read)");
   for (std::size_t i = 0; i < 9; ++i) {
     if (yi[i].empty()) continue;
     // yi lies within its bounds, which are as wide as the printed digits leave them.
