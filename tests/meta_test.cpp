@@ -18,6 +18,7 @@
 #include "measures.h"
 #include "meta_table.h"
 #include "reference_csv.h"
+#include "reported.h"
 
 namespace {
 
@@ -600,6 +601,89 @@ TEST(MetaRows, SignLevelAndMeasureChoice) {
   const meta::Result lor = meta::Compute(t, meta::Measure::OR, meta::ConfidenceLevel(95));
   EXPECT_DOUBLE_EQ(at(lor, meta::Output::yi), at(lor, meta::Output::d) * M_PI / std::sqrt(3.0));
   EXPECT_FALSE(lor.values[static_cast<std::size_t>(meta::Output::logor)]);  // tables only
+}
+
+// --bounds against a dense search: every value the printed digits allow lies within [yi.lo,
+// yi.hi], the row's own yi among them, and the bounds are no wider than the search finds (up to
+// its grid). The cases are the edges: a p in powers of ten, values printed at the edge of their
+// range, and the change-score route near sd1 = r sd2, where it is not monotone in sd1.
+TEST(MetaRows, BoundsHoldAtTheEdges) {
+  const struct {
+    const char* name;
+    meta::Measure measure;
+    std::vector<std::pair<meta::Field, const char*>> printed;  // rounded inputs as printed
+    std::vector<std::pair<meta::Field, double>> exact;           // counts
+  } cases[] = {
+      {"p as R writes it", meta::Measure::SMD, {{meta::Field::pi, "1e-04"}},
+       {{meta::Field::n1i, 20}, {meta::Field::n2i, 20}}},
+      {"p printed 1.00", meta::Measure::SMD, {{meta::Field::pi, "1.00"}},
+       {{meta::Field::n1i, 20}, {meta::Field::n2i, 20}}},
+      {"F printed 0.00", meta::Measure::SMD, {{meta::Field::fi, "0.00"}},
+       {{meta::Field::n1i, 20}, {meta::Field::n2i, 20}}},
+      {"chi2 printed 0.0", meta::Measure::PHI, {{meta::Field::chisq, "0.0"}},
+       {{meta::Field::ni, 100}}},
+      {"change scores at sd1 = r sd2", meta::Measure::SMCC,
+       {{meta::Field::m1i, "10.4"}, {meta::Field::m2i, "9.6"}, {meta::Field::sd1i, "1.01"},
+        {meta::Field::sd2i, "2.00"}, {meta::Field::ri, "0.50"}},
+       {{meta::Field::ni, 30}}},
+      {"change scores at sd2 = r sd1", meta::Measure::SMCC,
+       {{meta::Field::m1i, "5.0"}, {meta::Field::m2i, "4.1"}, {meta::Field::sd1i, "2.50"},
+        {meta::Field::sd2i, "2.01"}, {meta::Field::ri, "0.80"}},
+       {{meta::Field::ni, 25}}},
+      {"means and SDs", meta::Measure::SMD,
+       {{meta::Field::m1i, "5.1"}, {meta::Field::m2i, "4.0"}, {meta::Field::sd1i, "2.0"},
+        {meta::Field::sd2i, "2.1"}},
+       {{meta::Field::n1i, 20}, {meta::Field::n2i, 22}}},
+  };
+  const meta::Level level = meta::ConfidenceLevel(95);
+  for (const auto& c : cases) {
+    meta::Study study{};
+    meta::RowText text;
+    text.bounds = true;
+    std::vector<std::pair<double, double>> box;
+    for (const auto& [field, printed] : c.printed) {
+      const std::size_t f = static_cast<std::size_t>(field);
+      study[f] = ReadNumber(printed);
+      text.decimals[f] = meta::DecimalsOf(printed);
+      const double half = 0.5 * std::pow(10.0, -text.decimals[f]);
+      box.emplace_back(*study[f] - half, *study[f] + half);
+    }
+    for (const auto& [field, value] : c.exact) study[static_cast<std::size_t>(field)] = value;
+    const meta::Result row = meta::Compute(study, c.measure, level, meta::kEveryColumn, text);
+    ASSERT_TRUE(row.error.empty()) << c.name << ": " << row.error;
+    ASSERT_TRUE(row.yi_lo && row.yi_hi) << c.name;
+    const double yi = *row.values[static_cast<std::size_t>(meta::Output::yi)];
+    EXPECT_LE(*row.yi_lo, yi) << c.name;
+    EXPECT_GE(*row.yi_hi, yi) << c.name;
+    // The grid: 15 points on each interval (more for one input), every combination.
+    const std::size_t steps = box.size() == 1 ? 2001 : 15;
+    double lo = INFINITY, hi = -INFINITY;
+    std::vector<std::size_t> index(box.size(), 0);
+    while (true) {
+      meta::Study point = study;
+      for (std::size_t i = 0; i < box.size(); ++i) {
+        const double t = static_cast<double>(index[i]) / static_cast<double>(steps - 1);
+        point[static_cast<std::size_t>(c.printed[i].first)] =
+            box[i].first + t * (box[i].second - box[i].first);
+      }
+      const meta::Result r = meta::Compute(point, c.measure, level);
+      if (r.error.empty()) {
+        const double v = *r.values[static_cast<std::size_t>(meta::Output::yi)];
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      std::size_t i = 0;
+      while (i < box.size() && ++index[i] == steps) index[i++] = 0;
+      if (i == box.size()) break;
+    }
+    const double tolerance = 1e-12 * std::max(1.0, std::abs(hi));
+    EXPECT_LE(*row.yi_lo, lo + tolerance) << c.name;
+    EXPECT_GE(*row.yi_hi, hi - tolerance) << c.name;
+    // Tight: the grid comes within its spacing of both bounds.
+    const double spacing = 1e-3 * std::max(1.0, hi - lo);
+    EXPECT_NEAR(*row.yi_lo, lo, spacing) << c.name;
+    EXPECT_NEAR(*row.yi_hi, hi, spacing) << c.name;
+  }
 }
 
 }  // namespace
