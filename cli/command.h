@@ -17,8 +17,9 @@ struct Command {
   int (*run)(const Args& args);  // args[0] is the command's name; returns the exit status
 };
 
-// The meta command, or null in a build without it.
+// The meta and extract commands, or null in a build without them.
 const Command* MetaCommand();
+const Command* ExtractCommand();
 
 // The whole usage text, with the commands this build has.
 std::string Usage();

@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
     std::puts("quorvane-calc " QUORVANE_VERSION);
     return 0;
   }
-  if (const cli::Command* meta = cli::MetaCommand(); meta && args[0] == meta->name) {
-    return meta->run(args);
+  for (const cli::Command* command : {cli::MetaCommand(), cli::ExtractCommand()}) {
+    if (command && args[0] == command->name) return command->run(args);
   }
   const DecimalSeparator separator = cli::SeparatorFromEnvironment();
   if (args[0] != "batch") return RunOne(args, separator);

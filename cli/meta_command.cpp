@@ -10,6 +10,7 @@
 #include "audit.h"
 #include "audit_html.h"
 #include "command.h"
+#include "extract.h"
 #include "measures.h"
 #include "meta_table.h"
 #include "streams.h"
@@ -161,7 +162,71 @@ int Meta(const Args& args) {
   return status;
 }
 
+// `quorvane-calc extract`: every result of a text, one CSV row each.
+int ExtractResults(const Args& args) {
+  char sep = ',', decimal = '.';
+  std::string_view file = "-";
+  bool have_file = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--dec") {
+      if (++i == args.size() || (args[i] != "." && args[i] != ",")) {
+        return UsageError("--dec takes . or ,");
+      }
+      decimal = args[i][0];
+      sep = decimal == ',' ? ';' : ',';
+    } else if (!have_file && (arg == "-" || !arg.starts_with("-"))) {
+      file = arg;
+      have_file = true;
+    } else {
+      return UsageError("extract does not take " + std::string(arg));
+    }
+  }
+  std::FILE* in = OpenInput(file);
+  if (!in) return 2;
+  std::string text;
+  std::vector<char> chunk(kChunk);
+  std::size_t got;
+  while ((got = std::fread(chunk.data(), 1, kChunk, in)) > 0) text.append(chunk.data(), got);
+  const bool failed = ReadFailed(in, "the text");
+  if (in != stdin) std::fclose(in);
+  if (failed) return 2;
+  std::string out;
+  for (std::size_t i = 0; i < kExtractColumns.size(); ++i) {
+    out += (i ? std::string(1, sep) : "") + kExtractColumns[i];
+  }
+  out += '\n';
+  std::size_t read = 0, refused = 0, checked = 0;
+  for (const Extracted& e : Extract(text, decimal)) {
+    WriteExtracted(e, sep, decimal, out);
+    (e.error.empty() ? read : refused) += 1;
+    checked += !e.check.empty();
+    WriteWhenFull(out);
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (WriteFailed()) return 2;
+  std::fprintf(stderr, "quorvane-calc: %zu results read, %zu with a failed check, %zu not read\n",
+               read, checked, refused);
+  return 0;
+}
+
 }  // namespace
+
+const Command* ExtractCommand() {
+  static const Command kExtract{
+      "extract",
+      "       quorvane-calc extract [--dec .|,] [FILE]\n",
+      "extract reads plain text (a results section, a page of a PDF saved as text) and writes one\n"
+      "CSV row per result found, as the 'reported' column reads them: line,char (where it starts),\n"
+      "text, statistic, df1, df2, N, value, p (as printed), p.computed, text.check (what cannot\n"
+      "all be true), text.note, text.error (why a statistic is not read: D, R, Q, U, ...), and\n"
+      "the columns a study row takes from it (reported, ti, fi, ri, chisq, di, ni): its rows are\n"
+      "studies for meta once the groups' n1i and n2i are added. --dec , reads decimal commas and\n"
+      "writes ';'-separated CSV. Standard error counts what was read, checked and not read.\n"
+      "\n",
+      ExtractResults};
+  return &kExtract;
+}
 
 const Command* MetaCommand() {
   static const Command kMeta{

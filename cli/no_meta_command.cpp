@@ -7,4 +7,8 @@ const Command* MetaCommand() {
   return nullptr;
 }
 
+const Command* ExtractCommand() {
+  return nullptr;
+}
+
 }  // namespace quorvane::cli

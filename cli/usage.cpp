@@ -43,11 +43,14 @@ constexpr const char* kExitStatus =
 }  // namespace
 
 std::string Usage() {
-  const Command* meta = MetaCommand();
   std::string text = kSynopsis;
-  if (meta) text += meta->synopsis;
+  for (const Command* command : {MetaCommand(), ExtractCommand()}) {
+    if (command) text += command->synopsis;
+  }
   text += kDescription;
-  if (meta) text += meta->description;
+  for (const Command* command : {MetaCommand(), ExtractCommand()}) {
+    if (command) text += command->description;
+  }
   text += kExitStatus;
   return text;
 }

@@ -929,7 +929,15 @@ std::vector<Found> FindResults(std::string_view text, char decimal) {
     }
     // The end: the last byte read, less the separators it stopped on.
     std::size_t end = at.at;
-    while (end > i && (s[end - 1] == ' ' || s[end - 1] == ',' || s[end - 1] == ';')) --end;
+    const auto unmatched = [&](char open, char close) {
+      const std::string_view part = s.substr(i, end - i);
+      return s[end - 1] == close && std::count(part.begin(), part.end(), close) >
+                                        std::count(part.begin(), part.end(), open);
+    };
+    while (end > i && (std::string_view(" ,;:.*").find(s[end - 1]) != std::string_view::npos ||
+                       unmatched('(', ')') || unmatched('[', ']'))) {
+      --end;
+    }
     found.push_back(Found{std::get<Reported>(one), original(i),
                           end < plain.from.size() ? original(end) : text.size()});
     i = std::max(at.at, i + 1);

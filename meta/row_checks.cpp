@@ -382,6 +382,12 @@ std::string Parts(const Reported& r, const Study& study) {
 
 }  // namespace
 
+std::string ResultChecks(const Reported& r) {
+  std::string all = CheckP(r);
+  Join(all, Parts(r, Study{}));
+  return all;
+}
+
 std::string RowChecks(const Reported& r, bool filled, const Route& route, const Study& study,
                       const Decimals& decimals, const Effects& e) {
   std::string all = CheckP(r);

@@ -30,6 +30,10 @@ std::optional<std::pair<double, double>> Range(
     const Route& route, const Study& study, const Decimals& decimals,
     const std::function<std::optional<double>(const Effects&)>& value);
 
+// The checks a result allows on its own, with no row to hold it against: its p, and what is
+// printed beside it (an effect size, eta squared, an interval).
+std::string ResultChecks(const Reported& reported);
+
 // Every check the row allows, joined by "; ", or empty.
 std::string RowChecks(const Reported& reported, bool filled, const Route& route, const Study& study,
                       const Decimals& decimals, const Effects& effects);

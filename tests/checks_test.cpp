@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "extract.h"
 #include "pvalues.h"
 #include "reference_csv.h"
 #include "reported.h"
@@ -326,6 +327,59 @@ TEST(ReportedText, AgreesWithStatcheck) {
   }
   std::printf("agreed with statcheck on %d texts; %d printed p = .00 or .000 are no error here\n",
               agreed, printed_zero);
+}
+
+// extract on results paragraphs (tests/meta/make_extract.R) against statcheck on the same: every
+// result statcheck finds is found, with the same statistic, df, value and p, and the same error
+// and decision error, but where a p is printed as zero (said as a note here, an error there).
+TEST(ReportedText, ExtractAgreesWithStatcheck) {
+  std::ifstream in(QUORVANE_META_REFERENCE "/extract_paragraphs.txt", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> paragraphs;
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = std::min(all.find("\n\n", at), all.size());
+    paragraphs.push_back(all.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(paragraphs.size(), 80u);
+  const auto rows = ReadReference(QUORVANE_META_REFERENCE "/extract_statcheck.csv");
+  ASSERT_GT(rows.size(), 150u);
+  std::vector<std::vector<quorvane::cli::Extracted>> found;
+  std::size_t ours = 0;
+  for (const std::string& p : paragraphs) {
+    found.push_back(quorvane::cli::Extract(p));
+    ours += found.back().size();
+  }
+  const auto same = [](const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return a.empty() && b.empty();
+    return std::abs(ReadNumber(a) - ReadNumber(b)) < 1e-9;
+  };
+  int agreed = 0, printed_zero = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const auto& r = rows[i];  // paragraph,statistic,df1,df2,value,relation,p,error,decision_error
+    const auto& here = found.at(static_cast<std::size_t>(ReadNumber(r[0])) - 1);
+    const auto match = std::find_if(here.begin(), here.end(), [&](const auto& e) {
+      const double p = e.p == "ns" ? 0.05 : ReadNumber(e.p.substr(e.p.find_first_of("=<>") + 2));
+      return e.statistic == r[1] && same(e.df1, r[2]) && same(e.df2, r[3]) &&
+             same(e.value, r[4]) && e.p.find(r[5]) != std::string::npos &&
+             std::abs(p - ReadNumber(r[6])) < 1e-9;
+    });
+    ASSERT_NE(match, here.end()) << "paragraph " << r[0] << ": " << r[1] << " " << r[4]
+                                 << " not found";
+    const bool error = !match->check.empty();
+    const bool decision = match->check.find("decision error") != std::string::npos;
+    if (!match->note.empty() && r[7] == "TRUE" && !error) {
+      EXPECT_NE(match->note.find("printed as zero"), std::string::npos) << match->text;
+      ++printed_zero;
+      continue;
+    }
+    EXPECT_EQ(error, r[7] == "TRUE") << match->text << ": " << match->check;
+    EXPECT_EQ(decision, r[8] == "TRUE") << match->text << ": " << match->check;
+    ++agreed;
+  }
+  std::printf("statcheck found %zu results in %zu paragraphs, extract %zu; agreed on %d, and %d "
+              "printed p = .00 are a note here\n",
+              rows.size() - 1, paragraphs.size(), ours, agreed, printed_zero);
 }
 
 }  // namespace

@@ -311,4 +311,38 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
             "quorvane-calc: the input's columns yi, vi now hold this run's results\n");
 }
 
+// extract as a coder runs it: a results paragraph in, one CSV row per result out, each a study
+// that meta reads once its sizes are added.
+TEST(CalcExtract, ParagraphToStudies) {
+  const std::string paragraph =
+      "Recall rose, \U0001d461(38) = 2.10, \U0001d45d = .042, d = 0.68; age did not differ,\n"
+      "t(38) = 0.40, ns. A D = 0.12, p = .30 was seen; r(48) = \u2212.30, p = .01.\n";
+  const Result r = Calc({"extract"}, paragraph);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "quorvane-calc: 3 results read, 1 with a failed check, 1 not read\n");
+  std::istringstream lines(r.out);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 5u) << r.out;
+  EXPECT_EQ(rows[0],
+            "line,char,text,statistic,df1,df2,N,value,p,p.computed,text.check,text.note,"
+            "text.error,reported,ti,fi,ri,chisq,di,ni");
+  EXPECT_EQ(rows[1].substr(0, rows[1].find(",t,")),
+            "1,14,\"\U0001d461(38) = 2.10, \U0001d45d = .042, d = 0.68\"");
+  EXPECT_EQ(rows[2].substr(0, 25), "2,1,\"t(38) = 0.40, ns\",t,");
+  EXPECT_NE(rows[3].find("D is a Kolmogorov-Smirnov statistic"), std::string::npos);
+  EXPECT_NE(rows[4].find("p = .01 reported, r(48) = -0.30 gives p = .034"), std::string::npos);
+  EXPECT_TRUE(rows[4].ends_with(",-0.30,,,50")) << rows[4];
+  // Its rows as studies: the correlation is computed, the t rows say what they lack.
+  const Result studies = Calc({"meta"}, r.out);
+  EXPECT_EQ(studies.status, 0) << studies.err;
+  EXPECT_NE(studies.out.find("-0.30,,,50,-0.6289"), std::string::npos) << studies.out;
+  // A decimal-comma text gives a ';'-separated table with decimal commas.
+  const Result comma = Calc({"extract", "--dec", ","}, "Es galt t(38) = 2,10; p = ,042.\n");
+  EXPECT_EQ(comma.status, 0) << comma.err;
+  EXPECT_NE(comma.out.find("\";t;;38;;2,10;p = .042;0,0424"), std::string::npos) << comma.out;
+  EXPECT_EQ(Calc({"extract", "--dec", "x"}).status, 2);
+  EXPECT_EQ(Calc({"extract", "/nonexistent/text.txt"}).status, 2);
+}
+
 }  // namespace

@@ -1,0 +1,161 @@
+#include "extract.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "checks.h"
+#include "doubles.h"
+#include "pvalues.h"
+#include "reported.h"
+#include "row_checks.h"
+#include "table_reader.h"
+
+namespace quorvane::cli {
+
+namespace {
+
+namespace meta = quorvane::meta;
+
+// A number as it was printed: with the digits it had.
+std::string AsPrinted(const meta::Printed& printed) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(printed.decimals, 0, 30), printed.value);
+  return text;
+}
+
+// Line ends and runs of blanks as one blank: a study's reported column is one line.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    const bool is_blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (is_blank) {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<std::string> kExtractColumns = {
+    "line", "char",  "text", "statistic",  "df1",   "df2",      "N",  "value", "p",  "p.computed",
+    "text.check", "text.note", "text.error", "reported", "ti",    "fi",       "ri", "chisq", "di", "ni"};
+
+std::vector<Extracted> Extract(std::string_view text, char decimal) {
+  std::vector<Extracted> all;
+  std::size_t line = 1, column = 1, at = 0;
+  for (const meta::Found& found : meta::FindResults(text, decimal)) {
+    // Lines and characters up to the result, counted on from the last.
+    for (; at < found.begin; ++at) {
+      const unsigned char c = static_cast<unsigned char>(text[at]);
+      if (c == '\n') {
+        ++line;
+        column = 1;
+      } else if ((c & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+    Extracted e;
+    e.line = line;
+    e.column = column;
+    e.text = std::string(text.substr(found.begin, found.end - found.begin));
+    e.reported = OneLine(e.text);
+    if (const auto* why = std::get_if<std::string>(&found.reading)) {
+      e.error = *why;
+      all.push_back(std::move(e));
+      continue;
+    }
+    const meta::Reported& r = std::get<meta::Reported>(found.reading);
+    e.statistic = meta::NameOf(r.statistic);
+    if (r.df1) e.df1 = meta::Shortest(*r.df1);
+    if (r.df2) e.df2 = meta::Shortest(*r.df2);
+    if (r.n) e.n = meta::Shortest(*r.n);
+    e.value = AsPrinted(r.value);
+    if (r.p) e.p = r.p->Text() + (r.p->one_sided ? " (one-sided)" : "");
+    if (meta::IsTest(r.statistic)) {
+      e.p_computed = meta::Shortest(meta::PValue(r.statistic, r.value.value, r));
+    }
+    e.check = meta::ResultChecks(r);
+    e.note = meta::PrintedZero(r);
+    const auto fill = [&](const char* name, const std::string& value) {
+      e.columns.emplace_back(name, value);
+    };
+    switch (r.statistic) {
+      case meta::Statistic::t:
+        fill("ti", e.value);
+        if (r.FractionalDf()) e.note += (e.note.empty() ? "" : "; ") + std::string("Welch df");
+        break;
+      case meta::Statistic::F:
+        if (*r.df1 == 1) {
+          fill("fi", AsPrinted({std::abs(r.value.value), r.value.decimals}));
+        } else {
+          e.note += (e.note.empty() ? "" : "; ") + std::string("an F of more than one effect df "
+                                                               "gives no d");
+        }
+        break;
+      case meta::Statistic::chisq:
+        if (*r.df1 == 1) {
+          fill("chisq", e.value);
+          if (r.n) fill("ni", e.n);
+        } else {
+          e.note += (e.note.empty() ? "" : "; ") +
+                    std::string("a chi-square of more than one df gives no phi");
+        }
+        break;
+      case meta::Statistic::r:
+        fill("ri", e.value);
+        fill("ni", meta::Shortest(*r.df2 + 2));
+        break;
+      case meta::Statistic::d:
+        fill("di", e.value);
+        break;
+      case meta::Statistic::z:
+      case meta::Statistic::g:
+      case meta::Statistic::Q:
+        break;
+    }
+    all.push_back(std::move(e));
+  }
+  return all;
+}
+
+void WriteExtracted(const Extracted& e, char sep, char decimal, std::string& out) {
+  const auto number = [&](std::string text) {
+    if (decimal != '.') std::replace(text.begin(), text.end(), '.', decimal);
+    return text;
+  };
+  const auto put = [&](std::string_view field) {
+    WriteField(field, sep, out);
+    out += sep;
+  };
+  put(std::to_string(e.line));
+  put(std::to_string(e.column));
+  put(e.text);
+  put(e.statistic);
+  put(number(e.df1));
+  put(number(e.df2));
+  put(number(e.n));
+  put(number(e.value));
+  put(e.p);
+  put(number(e.p_computed));
+  put(e.check);
+  put(e.note);
+  put(e.error);
+  put(e.reported);
+  for (const char* name : {"ti", "fi", "ri", "chisq", "di", "ni"}) {
+    std::string value;
+    for (const auto& [column, v] : e.columns) {
+      if (column == name) value = number(v);
+    }
+    put(value);
+  }
+  out.back() = '\n';
+}
+
+}  // namespace quorvane::cli

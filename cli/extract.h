@@ -1,0 +1,35 @@
+// Every result of a text (a results section, a page of a PDF saved as text), one record each:
+// where it stands, what it reads, its checks, and the columns a study row would take from it.
+// For `quorvane-calc extract` and the study sheet's "Paste results…".
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quorvane::cli {
+
+struct Extracted {
+  std::size_t line = 1, column = 1;  // from 1; the column counted in characters
+  std::string text;                  // as it stands in the input
+  std::string reported;              // the same on one line, as a study's reported column
+  std::string statistic, df1, df2, n, value, p, p_computed;
+  std::string check;  // what cannot all be true of it
+  std::string note;   // what it stands for ("p = .00 is printed as zero: ...")
+  std::string error;  // why it is not read ("D is a Kolmogorov-Smirnov statistic, ...")
+  // The study columns it fills, by name: ti, fi, ri, chisq, di, ni.
+  std::vector<std::pair<std::string, std::string>> columns;
+};
+
+// The results in `text` in order. `decimal` is the text's decimal mark ('.' or ',').
+std::vector<Extracted> Extract(std::string_view text, char decimal = '.');
+
+// The columns of extract's CSV, in order.
+extern const std::vector<std::string> kExtractColumns;
+
+// One record as a CSV line with `sep`; numbers written with `decimal`.
+void WriteExtracted(const Extracted& e, char sep, char decimal, std::string& out);
+
+}  // namespace quorvane::cli
