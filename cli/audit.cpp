@@ -29,6 +29,7 @@ void AuditPage::Input(std::string_view bytes) {
 
 void AuditPage::Study(const StudyRecord& s) {
   Put(sections_, AuditSection(s));
+  Summarise(summary_, s);
 }
 
 bool AuditPage::Finish(const std::string& command, const std::string& options,
@@ -44,7 +45,7 @@ bool AuditPage::Finish(const std::string& command, const std::string& options,
   std::FILE* out = std::fopen(path_.c_str(), "wb");
   if (!out) return false;
   Put(out, AuditHead({std::string("quorvane-calc ") + QUORVANE_VERSION, command, options, input,
-                      hex, studies}));
+                      hex, studies, summary_}));
   std::rewind(sections_);
   char chunk[1 << 16];
   for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, sections_)) > 0;) {

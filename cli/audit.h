@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "audit_html.h"
 #include "meta_table.h"
 
 struct sha256_ctx;
@@ -35,6 +36,7 @@ class AuditPage {
   std::string path_;
   std::FILE* sections_ = nullptr;
   std::unique_ptr<sha256_ctx> sha_;
+  AuditSummary summary_;
 };
 
 }  // namespace quorvane::cli

@@ -17,6 +17,7 @@ constexpr const char* kStyle =
     "dd{margin:0;overflow-wrap:anywhere}section{border-top:1px solid #777;padding:.8em 0;"
     "break-inside:avoid}ul,ol{margin:.2em 0;padding-left:1.4em}code{font-family:'Liberation "
     "Mono',monospace;font-size:.92em}.check{color:#8a1c00}.error{color:#8a1c00;font-weight:bold}"
+    "span[title]{text-decoration:underline dotted #777}"
     "@media print{body{margin:0;max-width:none}a{color:#000}}";
 
 // "a; b; c" as list items.
@@ -70,6 +71,65 @@ std::string Html(std::string_view text) {
   return out;
 }
 
+std::string Figures(std::string_view text) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto word = [&](char c) {
+    return digit(c) || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  };
+  std::string out;
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!digit(text[i]) || (i > 0 && word(text[i - 1]))) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && (digit(text[end]) || text[end] == '.')) ++end;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+      std::size_t k = end + 1;
+      if (k < text.size() && (text[k] == '-' || text[k] == '+')) ++k;
+      if (k < text.size() && digit(text[k])) {
+        end = k;
+        while (end < text.size() && digit(text[end])) ++end;
+      }
+    }
+    const std::string_view number = text.substr(i, end - i);
+    // Significant figures: the mantissa's digits after its leading zeros.
+    int figures = 0;
+    bool leading = true;
+    for (char c : number.substr(0, number.find_first_of("eE"))) {
+      if (!digit(c)) continue;
+      if (leading && c == '0') continue;
+      leading = false;
+      ++figures;
+    }
+    const auto value = meta::ReadDouble(number);
+    if (figures > 7 && value) {
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%.7g", *value);
+      out += Html(text.substr(plain, i - plain));
+      out += "<span title=\"" + std::string(number) + "\">" + shown + "</span>";
+      plain = end;
+    }
+    i = end;
+  }
+  out += Html(text.substr(plain));
+  return out;
+}
+
+void Summarise(AuditSummary& summary, const StudyRecord& s) {
+  const meta::Result& r = s.result;
+  if (r.check.empty() && s.error.empty()) return;
+  ++summary.flagged;
+  if (summary.flagged > AuditSummary::kListed) return;
+  summary.items += "<li><a href=\"#study-" + std::to_string(s.row) + "\">" +
+                   std::to_string(s.row) + ". " + Html(s.label) + "</a>: ";
+  if (!s.error.empty()) summary.items += "<span class=\"error\">no result: " + Html(s.error) + "</span>";
+  if (!s.error.empty() && !r.check.empty()) summary.items += "; ";
+  if (!r.check.empty()) summary.items += "<span class=\"check\">" + Html(r.check) + "</span>";
+  summary.items += "</li>";
+}
+
 std::string AuditSection(const StudyRecord& s) {
   const meta::Result& r = s.result;
   std::string html = "<section id=\"study-" + std::to_string(s.row) + "\"><h2>" +
@@ -77,7 +137,7 @@ std::string AuditSection(const StudyRecord& s) {
   if (!s.reported.empty()) html += "<p>Reported: <code>" + Html(s.reported) + "</code></p>";
   if (!r.trail.empty()) {
     html += "<h3>How it was made</h3><ol>";
-    for (const std::string& line : r.trail) html += "<li>" + Html(line) + "</li>";
+    for (const std::string& line : r.trail) html += "<li>" + Figures(line) + "</li>";
     html += "</ol>";
   } else if (!r.route.empty()) {
     html += "<p>Read by: " + Html(r.Route()) + "</p>";
@@ -85,12 +145,12 @@ std::string AuditSection(const StudyRecord& s) {
   const auto yi = r.values[static_cast<std::size_t>(meta::Output::yi)];
   const auto vi = r.values[static_cast<std::size_t>(meta::Output::vi)];
   if (r.error.empty() && yi && vi) {
-    html += "<p>Result: yi = " + meta::Shortest(*yi) + ", vi = " + meta::Shortest(*vi);
+    std::string result = "yi = " + meta::Shortest(*yi) + ", vi = " + meta::Shortest(*vi);
     if (r.yi_lo && r.yi_hi) {
-      html += "; over the rounding of its inputs yi lies in [" + meta::Shortest(*r.yi_lo) + ", " +
-              meta::Shortest(*r.yi_hi) + "]";
+      result += "; over the rounding of its inputs yi lies in [" + meta::Shortest(*r.yi_lo) +
+                ", " + meta::Shortest(*r.yi_hi) + "]";
     }
-    html += "</p>";
+    html += "<p>Result: " + Figures(result) + "</p>";
   } else {
     html += "<p class=\"error\">No result: " + Html(r.error) + "</p>";
   }
@@ -102,6 +162,21 @@ std::string AuditSection(const StudyRecord& s) {
   return html;
 }
 
+static std::string SummaryHtml(const AuditSummary& summary) {
+  if (!summary.flagged) {
+    return "<section id=\"look\"><h2>Rows to look at</h2><p>None: every study has a result "
+           "and no check failed.</p></section>\n";
+  }
+  std::string html = "<section id=\"look\"><h2>Rows to look at: " +
+                     std::to_string(summary.flagged) +
+                     "</h2><p>Studies with a failed check or no result.</p><ul>" + summary.items;
+  if (summary.flagged > AuditSummary::kListed) {
+    html += "<li>and " + std::to_string(summary.flagged - AuditSummary::kListed) +
+            " more, each in its section below</li>";
+  }
+  return html + "</ul></section>\n";
+}
+
 std::string AuditHead(const AuditFacts& facts) {
   return std::string("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">") +
          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -111,7 +186,9 @@ std::string AuditHead(const AuditFacts& facts) {
          "</dd><dt>Command</dt><dd><code>" + Html(facts.command) +
          "</code></dd><dt>Options</dt><dd>" + Html(facts.options) + "</dd><dt>Input</dt><dd>" +
          Html(facts.input) + "</dd><dt>SHA-256</dt><dd><code>" + facts.sha256 +
-         "</code></dd><dt>Studies</dt><dd>" + std::to_string(facts.studies) + "</dd></dl>\n";
+         "</code></dd><dt>Studies</dt><dd>" + std::to_string(facts.studies) + "</dd></dl>\n" +
+         SummaryHtml(facts.summary) +
+         "<p>Numbers are shown to seven significant figures; the full value is on hover.</p>\n";
 }
 
 std::string Described(const MetaOptions& options) {

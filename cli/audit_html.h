@@ -11,9 +11,18 @@
 
 namespace quorvane::cli {
 
+// The rows a reader should look at first: those with a failed check or no result.
+struct AuditSummary {
+  std::string items;  // list items, the first kListed
+  std::size_t flagged = 0;
+  static constexpr std::size_t kListed = 1000;
+};
+void Summarise(AuditSummary& summary, const StudyRecord& study);
+
 struct AuditFacts {
   std::string tool, command, options, input, sha256;
   std::size_t studies;
+  AuditSummary summary;
 };
 
 // The page up to its first study.
@@ -27,5 +36,9 @@ std::string Described(const MetaOptions& options);
 
 // Text as HTML shows it: &, <, > and quotes escaped.
 std::string Html(std::string_view text);
+
+// Text as HTML, its numbers of more than seven significant figures shown to seven (as R prints
+// them) with the full value on hover.
+std::string Figures(std::string_view text);
 
 }  // namespace quorvane::cli

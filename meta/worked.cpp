@@ -17,6 +17,15 @@ std::string N(const std::optional<double>& v) {
   return v ? N(*v) : "undefined";
 }
 
+// An operand after an operator or before a power: a negative one in brackets, so that the line
+// reads in R as it is meant ("1 - (-0.28)^2", not "1 - -0.28^2", which is 1 + 0.0784).
+std::string B(double v) {
+  return v < 0 ? "(" + N(v) + ")" : N(v);
+}
+std::string B(const std::optional<double>& v) {
+  return v ? B(*v) : "undefined";
+}
+
 double V(const Study& s, Field f) {
   return *s[static_cast<std::size_t>(f)];
 }
@@ -29,8 +38,8 @@ bool Has(const Study& s, Field f) {
 void TwoGroupSteps(std::vector<std::string>& w, const Study& s, const Effects& e) {
   const double n1 = V(s, Field::n1i), n2 = V(s, Field::n2i);
   w.push_back("Vd = 1/n1 + 1/n2 + d^2 / (2 (n1 + n2)) = 1/" + N(n1) + " + 1/" + N(n2) + " + " +
-              N(e.d) + "^2 / (2 × " + N(n1 + n2) + ") = " + N(e.vd));
-  w.push_back("g = J(n1 + n2 - 2) d = J(" + N(n1 + n2 - 2) + ") × " + N(e.d) + " = " + N(e.g) +
+              B(e.d) + "^2 / (2 × " + N(n1 + n2) + ") = " + N(e.vd));
+  w.push_back("g = J(n1 + n2 - 2) d = J(" + N(n1 + n2 - 2) + ") × " + B(e.d) + " = " + N(e.g) +
               "; Vg = 1/n1 + 1/n2 + g^2 / (2 (n1 + n2)) = " + N(e.vg));
   const double m = n1 + n2 - 2;
   w.push_back("r = d / sqrt(d^2 + h), h = m/n1 + m/n2 = " + N(m) + "/" + N(n1) + " + " + N(m) +
@@ -46,10 +55,10 @@ void ZSteps(std::vector<std::string>& w, const Effects& e, double n) {
 }
 
 void RSteps(std::vector<std::string>& w, const Effects& e, double n) {
-  w.push_back("Vr = (1 - r^2)^2 / (n - 1) = (1 - " + N(e.r) + "^2)^2 / " + N(n - 1) + " = " +
+  w.push_back("Vr = (1 - r^2)^2 / (n - 1) = (1 - " + B(e.r) + "^2)^2 / " + N(n - 1) + " = " +
               N(e.vr));
   w.push_back("d = 2r / sqrt(1 - r^2) = " + N(e.d) + "; Vd = 4 Vr / (1 - r^2)^3 = " + N(e.vd));
-  w.push_back("g = J(n - 2) d = J(" + N(n - 2) + ") × " + N(e.d) + " = " + N(e.g) +
+  w.push_back("g = J(n - 2) d = J(" + N(n - 2) + ") × " + B(e.d) + " = " + N(e.g) +
               "; Vg = J^2 Vd = " + N(e.vg));
 }
 
@@ -79,13 +88,13 @@ std::vector<std::string> Worked(const Route& route, const Study& s, const Effect
     w.push_back("sp = sqrt(((n1 - 1) sd1^2 + (n2 - 1) sd2^2) / (n1 + n2 - 2)) = sqrt((" +
                 N(n1 - 1) + " × " + N(sd1) + "^2 + " + N(n2 - 1) + " × " + N(sd2) + "^2) / " +
                 N(n1 + n2 - 2) + ") = " + N(sp));
-    w.push_back("d = (m1 - m2) / sp = (" + N(V(s, Field::m1i)) + " - " + N(V(s, Field::m2i)) +
+    w.push_back("d = (m1 - m2) / sp = (" + N(V(s, Field::m1i)) + " - " + B(V(s, Field::m2i)) +
                 ") / " + N(sp) + " = " + N(e.d));
     TwoGroupSteps(w, s, e);
     ZSteps(w, e, n1 + n2);
   } else if (f == MeansWithMse) {
     w.push_back("d = (m1 - m2) / sqrt(MSerror) = (" + N(V(s, Field::m1i)) + " - " +
-                N(V(s, Field::m2i)) + ") / sqrt(" + N(V(s, Field::mse)) + ") = " + N(e.d));
+                B(V(s, Field::m2i)) + ") / sqrt(" + N(V(s, Field::mse)) + ") = " + N(e.d));
     TwoGroupSteps(w, s, e);
     ZSteps(w, e, V(s, Field::n1i) + V(s, Field::n2i));
   } else if (f == FromT || f == FromF || f == FromP || f == FromD) {
@@ -137,10 +146,10 @@ std::vector<std::string> Worked(const Route& route, const Study& s, const Effect
     const double r = V(s, Field::ri);
     const double sdd = std::sqrt(sd1 * sd1 + sd2 * sd2 - 2 * r * sd1 * sd2);
     w.push_back("sd of the change = sqrt(sd1^2 + sd2^2 - 2 r sd1 sd2) = sqrt(" + N(sd1) + "^2 + " +
-                N(sd2) + "^2 - 2 × " + N(r) + " × " + N(sd1) + " × " + N(sd2) + ") = " + N(sdd));
-    w.push_back("d = (m1 - m2) / sd = (" + N(V(s, Field::m1i)) + " - " + N(V(s, Field::m2i)) +
+                N(sd2) + "^2 - 2 × " + B(r) + " × " + N(sd1) + " × " + N(sd2) + ") = " + N(sdd));
+    w.push_back("d = (m1 - m2) / sd = (" + N(V(s, Field::m1i)) + " - " + B(V(s, Field::m2i)) +
                 ") / " + N(sdd) + " = " + N(e.d) + "; Vd = 1/n + d^2 / (2n) = " + N(e.vd));
-    w.push_back("g = J(n - 1) d = J(" + N(n - 1) + ") × " + N(e.d) + " = " + N(e.g) +
+    w.push_back("g = J(n - 1) d = J(" + N(n - 1) + ") × " + B(e.d) + " = " + N(e.g) +
                 "; Vg = 1/n + g^2 / (2n) = " + N(e.vg));
   }
   return w;

@@ -284,6 +284,18 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
   EXPECT_EQ(html.find("<b>Smith"), std::string::npos);
   EXPECT_NE(html.find("p = .02 reported, r(48) = 0.30 gives p = .034"), std::string::npos);
   EXPECT_NE(html.find("quorvane-calc meta --audit"), std::string::npos);
+  // Rows to look at come first; worked lines read in R as meant, negative operands in brackets;
+  // long numbers shown to seven figures with the full value on hover.
+  EXPECT_NE(html.find("<h2>Rows to look at: 1</h2>"), std::string::npos);
+  EXPECT_LT(html.find("<a href=\"#study-1\">"), html.find("<section id=\"study-1\">"));
+  ASSERT_EQ(Calc({"meta", "--audit", audit, "-"}, "study,ri,ni\nA,-0.28,50\n").status, 0);
+  std::ifstream negative(audit);
+  const std::string worked((std::istreambuf_iterator<char>(negative)), {});
+  EXPECT_NE(worked.find("(1 - (-0.28)^2)^2 / 49"), std::string::npos) << worked;
+  EXPECT_NE(worked.find("<span title=\"0.01733360326530612\">0.0173336</span>"),
+            std::string::npos)
+      << worked;
+  EXPECT_NE(worked.find("Rows to look at</h2><p>None"), std::string::npos);
   // Control characters pasted from a PDF are shown as their pictures, never written raw.
   ASSERT_EQ(Calc({"meta", "--audit", audit, "-"}, "study,ri,ni\nA\x01\x0b\x7f,0.3,50\n").status, 0);
   std::ifstream controls(audit);

@@ -330,8 +330,10 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_audit(const char* request_text,
   const std::string_view in(table_text, table_size);
   std::string sections;
   std::size_t studies = 0;
+  cli::AuditSummary summary;
   cli::MetaTable table(options, [&](const cli::StudyRecord& study) {
     sections += cli::AuditSection(study);
+    cli::Summarise(summary, study);
     ++studies;
   });
   std::string out;
@@ -341,7 +343,8 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_audit(const char* request_text,
                               cli::Described(options),
                               request.value("name", "studies.csv"),
                               request.value("sha256", ""),
-                              studies};
+                              studies,
+                              summary};
   return Answer({{"page", cli::AuditHead(facts) + sections + std::string(cli::kAuditTail)}})
       .c_str();
 }
