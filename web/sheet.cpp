@@ -21,6 +21,7 @@
 
 #include "audit_html.h"
 #include "doubles.h"
+#include "extract.h"
 #include "measures.h"
 #include "meta_table.h"
 #include "pool.h"
@@ -347,6 +348,29 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_audit(const char* request_text,
                               summary};
   return Answer({{"page", cli::AuditHead(facts) + sections + std::string(cli::kAuditTail)}})
       .c_str();
+}
+
+// The results of a pasted paragraph, as quorvane-calc extract reads them, for the coder to take
+// as studies: {"results": [{"line", "column", "text", "reported", "statistic", "check", "note",
+// "error", "cells": {"ti": "2.10", ...}}]}. `decimal` is the mark of the sheet's numbers.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_extract(const char* text, std::size_t size,
+                                                        int decimal) {
+  Json results = Json::array();
+  for (const cli::Extracted& e : cli::Extract(std::string_view(text, size),
+                                              decimal == ',' ? ',' : '.')) {
+    Json cells = Json::object();
+    for (const auto& [name, value] : e.columns) cells[name] = value;
+    results.push_back({{"line", e.line},
+                       {"column", e.column},
+                       {"text", e.text},
+                       {"reported", e.reported},
+                       {"statistic", e.statistic},
+                       {"check", e.check},
+                       {"note", e.note},
+                       {"error", e.error},
+                       {"cells", cells}});
+  }
+  return Answer({{"results", results}}).c_str();
 }
 
 }  // extern "C"

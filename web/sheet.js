@@ -800,6 +800,98 @@
       tbody.children[index]?.querySelector("input").focus();
     });
     $("add").addEventListener("click", () => add());
+
+    // --- Paste results: a paragraph's results offered as studies -----------------------------
+    // Read as quorvane-calc extract reads them; the coder keeps or leaves each one, and each kept
+    // result becomes a study with its text in the reported column, read from there.
+    const pasteDialog = $("paste"), pasteText = $("paste-text"), pasteList = $("paste-list");
+    let pasted = [];
+    function readPasted() {
+      const answer = call("quorvane_sheet_extract", pasteText.value, mark === "," ? 44 : 46);
+      pasted = answer.results || [];
+      pasteList.replaceChildren();
+      let read = 0;
+      pasted.forEach((r, i) => {
+        const li = document.createElement("li");
+        const label = document.createElement("label");
+        const box = document.createElement("input");
+        box.type = "checkbox";
+        box.dataset.index = String(i);
+        box.checked = !r.error;
+        box.disabled = !!r.error;
+        const text = document.createElement("span");
+        const where = `line ${r.line}: `;
+        text.append(where, Object.assign(document.createElement("code"), {textContent: r.reported}));
+        const said = [r.error ? `not read: ${r.error}` : "", r.check, r.note].filter(Boolean);
+        for (const words of said) {
+          const p = document.createElement("span");
+          p.className = words === r.check || r.error ? "fault" : "read";
+          p.textContent = ` ${words}.`;
+          text.append(p);
+        }
+        label.append(box, text);
+        li.appendChild(label);
+        pasteList.appendChild(li);
+        if (!r.error) ++read;
+      });
+      const refused = pasted.length - read;
+      $("paste-found").textContent = !pasteText.value.trim() ? "" : !pasted.length
+          ? "No result found: a result reads as t(38) = 2.10, F(1, 28) = 9.00, r(48) = .30, " +
+            "\u03c7\u00b2(1, N = 90) = 4.20, z = 2.2 or d = 0.45."
+          : `${read} ${read === 1 ? "result" : "results"} found` +
+            (refused ? `, ${refused} not read (said below)` : "") + ".";
+      updatePasteAdd();
+    }
+    function updatePasteAdd() {
+      const chosen = pasteList.querySelectorAll("input:checked").length;
+      $("paste-add").disabled = !chosen;
+      $("paste-add").textContent = chosen ? `Add ${chosen} ${chosen === 1 ? "study" : "studies"}`
+                                          : "Add the chosen results";
+    }
+    let pasteTimer = 0;
+    pasteText.addEventListener("input", () => {
+      clearTimeout(pasteTimer);
+      pasteTimer = setTimeout(() => {
+        pasteTimer = 0;
+        readPasted();
+      }, 150);
+    });
+    pasteList.addEventListener("change", updatePasteAdd);
+    $("paste-open").addEventListener("click", () => {
+      pasteDialog.showModal();
+      pasteText.focus();
+      pasteText.select();
+    });
+    $("paste-cancel").addEventListener("click", () => pasteDialog.close());
+    $("paste-add").addEventListener("click", () => {
+      // Text changed since it was read: the new reading is shown to choose from, not added.
+      if (pasteTimer) {
+        clearTimeout(pasteTimer);
+        pasteTimer = 0;
+        return readPasted();
+      }
+      const chosen = [...pasteList.querySelectorAll("input:checked")].map(b => pasted[+b.dataset.index]);
+      if (!chosen.length) return;
+      const rows = [];
+      for (const r of chosen) {
+        const row = {id: newId(), kind: "", cells: {reported: r.reported}};
+        change({op: "insert", row, after: sheet.rows.at(-1)?.id, columns: [["reported", "reported"]]});
+        rows.push(rowById(row.id));
+      }
+      compute(rows);
+      kindsFromRoutes(rows);
+      const first = sheet.rows.length - rows.length;
+      makeRows(sheet.rows.length);
+      renumber();
+      rLines();
+      plot();
+      pasteDialog.close();
+      pasteText.value = "";
+      readPasted();
+      say(`Added ${rows.length} ${rows.length === 1 ? "study" : "studies"} from the pasted text: ` +
+          "each reads its result from its reported column; add the groups' sizes where it has them.");
+      tbody.children[first]?.querySelector("input")?.focus();
+    });
     $("clear").addEventListener("click", () => {
       if (sheet.rows.length && !confirm("Clear the sheet? Its studies are removed from this browser.")) return;
       sheet = blank();

@@ -438,6 +438,44 @@ function sheetFlows() {
       expect(await page.$eval("#rows .study:nth-child(2) input[data-column=ri]",
                               e => e.getAttribute("aria-label")), "r, B");
     }},
+    {name: "sheet: a pasted paragraph's results are offered as studies, each kept or left",
+     stores: true, async run(page) {
+      await studies(page);
+      const save = await saving(page);
+      await page.click("#paste-open");
+      expect(await page.$eval("#paste", d => d.open), true);
+      expect(await page.evaluate(() => document.activeElement.id), "paste-text");
+      // As a PDF pastes it: mathematical letters, a minus sign, a line break.
+      const paragraph = "Recall rose, \u{1d461}(38) = 2.10, \u{1d45d} = .042, d = 0.68; age did " +
+                        "not differ,\nt(38) = 0.40, ns. A D = 0.12, p = .30 was seen; " +
+                        "r(48) = \u2212.30, p = .01.";
+      await page.$eval("#paste-text", (e, text) => {
+        e.value = text;
+        e.dispatchEvent(new Event("input"));
+      }, paragraph);
+      await page.waitForFunction(() => document.getElementById("paste-found").textContent ===
+                                       "3 results found, 1 not read (said below).");
+      const offered = await page.$$eval("#paste-list li", all => all.map(li => ({
+        checked: li.querySelector("input").checked, disabled: li.querySelector("input").disabled,
+        text: li.textContent})));
+      expect(offered.map(o => [o.checked, o.disabled]),
+             [[true, false], [true, false], [false, true], [true, false]]);
+      expect(offered[2].text.includes("not read: D is a Kolmogorov-Smirnov statistic"), true);
+      expect(offered[3].text.includes("p = .01 reported, r(48) = -0.30 gives p = .034"), true);
+      await page.click("#paste-list li:nth-child(2) input");  // leave the second out
+      expect(await page.$eval("#paste-add", b => b.textContent), "Add 2 studies");
+      await page.click("#paste-add");
+      expect(await page.$eval("#paste", d => d.open), false);
+      expect(await page.$$eval("#rows input[data-column=reported]", all => all.map(e => e.value)),
+             ["\u{1d461}(38) = 2.10, \u{1d45d} = .042, d = 0.68", "r(48) = \u2212.30, p = .01"]);
+      expect((await page.$eval("#message", e => e.textContent)).startsWith("Added 2 studies"), true);
+      // Saved, they are what meta makes of the same file.
+      const saved = await save("#save", "studies.csv");
+      const path = join(scratch, "pasted.csv");
+      writeFileSync(path, saved);
+      sameAsMeta(saved, path, "pasted studies");
+      expect(saved.includes("p = .01 reported, r(48) = -0.30 gives p = .034"), true);
+    }},
     {name: "sheet: a long file's rows are made as they are reached, every study saved",
      stores: true, async run(page) {
       const path = join(scratch, "long.csv");
@@ -820,7 +858,9 @@ const browser = await launch();
 // Each flow in a fresh context: nothing kept by one is seen by the next.
 measurer = await browser.newPage();
 let failed = 0;
-for (const flow of flows) {
+// QUORVANE_FLOWS, a part of flows' names, runs those alone (while working on one).
+const chosen = flows.filter(f => f.name.includes(process.env.QUORVANE_FLOWS || ""));
+for (const flow of chosen) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const leaks = [];
@@ -862,5 +902,5 @@ for (const flow of flows) {
   await context.close();
 }
 await browser.close();
-console.log(`${flows.length - failed} of ${flows.length} flows passed`);
+console.log(`${chosen.length - failed} of ${chosen.length} flows passed`);
 process.exit(failed ? 1 : 0);
