@@ -79,7 +79,8 @@ std::vector<Extracted> Extract(std::string_view text, char decimal) {
     e.value = AsPrinted(r.value);
     if (r.p) e.p = r.p->Text() + (r.p->one_sided ? " (one-sided)" : "");
     if (meta::IsTest(r.statistic)) {
-      e.p_computed = meta::Shortest(meta::PValue(r.statistic, r.value.value, r));
+      const double p = meta::PValue(r.statistic, r.value.value, r);
+      if (std::isfinite(p)) e.p_computed = meta::Shortest(p);
     }
     e.check = meta::ResultChecks(r);
     e.note = meta::PrintedZero(r);

@@ -52,6 +52,7 @@ std::string CheckP(const Reported& r) {
   const double p_min = sides * PValue(r.statistic, hi, r);
   const double p_max = sides * PValue(r.statistic, lo, r);
   const double want_lo = r.p->Lo(), want_hi = r.p->Hi();
+  if (!std::isfinite(p_min) || !std::isfinite(p_max)) return "";  // no p to hold it against
   if (p_max >= want_lo && p_min <= want_hi) return "";
   const double p = sides * PValue(r.statistic, r.value.value, r);
   std::string text = r.p->Text() + (sides < 1 ? " (one-sided)" : "") + " reported, " + r.Text() +

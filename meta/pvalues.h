@@ -6,7 +6,8 @@
 
 namespace quorvane::meta {
 
-// p of `statistic` at `value` with the reported degrees of freedom.
+// p of `statistic` at `value` with the reported degrees of freedom; NaN where it cannot be
+// represented.
 double PValue(Statistic statistic, double value, const Reported& reported);
 
 }  // namespace quorvane::meta

@@ -290,6 +290,9 @@ TEST(ReportedText, ChecksFailOnlyWhereNoRoundedValuesAgree) {
       // Welch's df with decimals.
       {"t(35.4) = 2.10, p = .043", ""},
       {"F(1.8, 52.3) = 4.12, p = .025", ""},
+      // A large df at a value of 0: p is 1 (Boost's gamma function overflows on the way).
+      {"chi2(1204) = 0.00, p = 1.00", ""},
+      {"chi2(1204) = 0.00, p = .04", "p = .04 reported, chi2(1204) = 0.00 gives p = 1.000 (a decision error: across .05)"},
   };
   for (const auto& c : cases) EXPECT_EQ(meta::CheckP(Parsed(c.text)), c.check) << c.text;
   // No p is 0: a p printed as zero is said for what it stands for, and is no failure.
