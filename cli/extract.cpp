@@ -47,9 +47,19 @@ const std::vector<std::string> kExtractColumns = {
     "line", "char",  "text", "statistic",  "df1",   "df2",      "N",  "value", "p",  "p.computed",
     "text.check", "text.note", "text.error", "reported", "ti",    "fi",       "ri", "chisq", "di", "ni"};
 
-std::vector<Extracted> Extract(std::string_view text, char decimal) {
+std::size_t PieceEnd(std::string_view text, std::size_t size) {
+  if (text.size() <= size) return text.size();
+  if (const std::size_t blank = text.find("\n\n", size);
+      blank != std::string_view::npos && blank < 4 * size) {
+    return blank + 2;
+  }
+  const std::size_t line = text.find('\n', 4 * size);
+  return line == std::string_view::npos ? text.size() : line + 1;
+}
+
+std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t first_line) {
   std::vector<Extracted> all;
-  std::size_t line = 1, column = 1, at = 0;
+  std::size_t line = first_line, column = 1, at = 0;
   for (const meta::Found& found : meta::FindResults(text, decimal)) {
     // Lines and characters up to the result, counted on from the last.
     for (; at < found.begin; ++at) {

@@ -23,8 +23,15 @@ struct Extracted {
   std::vector<std::pair<std::string, std::string>> columns;
 };
 
-// The results in `text` in order. `decimal` is the text's decimal mark ('.' or ',').
-std::vector<Extracted> Extract(std::string_view text, char decimal = '.');
+// The results in `text` in order. `decimal` is the text's decimal mark ('.' or ','); `first_line`
+// the number of the text's first line (a piece of a longer text).
+std::vector<Extracted> Extract(std::string_view text, char decimal = '.',
+                               std::size_t first_line = 1);
+
+// Where a long text may be cut into pieces read one at a time: the end of the first piece of
+// about `size` bytes from the text's start, at a blank line (no result runs across a paragraph),
+// else at a line end; the whole text where it is shorter.
+std::size_t PieceEnd(std::string_view text, std::size_t size = 1 << 18);
 
 // The columns of extract's CSV, in order.
 extern const std::vector<std::string> kExtractColumns;

@@ -1,4 +1,5 @@
 // `quorvane-calc meta`: its options, its usage text and its streaming run.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -197,11 +198,18 @@ int ExtractResults(const Args& args) {
   }
   out += '\n';
   std::size_t read = 0, refused = 0, checked = 0;
-  for (const Extracted& e : Extract(text, decimal)) {
-    WriteExtracted(e, sep, decimal, out);
-    (e.error.empty() ? read : refused) += 1;
-    checked += !e.check.empty();
-    WriteWhenFull(out);
+  // A piece at a time: a long text is read in the memory of a paragraph or so.
+  std::size_t line = 1;
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::string_view piece = rest.substr(0, PieceEnd(rest));
+    for (const Extracted& e : Extract(piece, decimal, line)) {
+      WriteExtracted(e, sep, decimal, out);
+      (e.error.empty() ? read : refused) += 1;
+      checked += !e.check.empty();
+      WriteWhenFull(out);
+    }
+    line += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+    rest.remove_prefix(piece.size());
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   if (WriteFailed()) return 2;

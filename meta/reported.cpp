@@ -146,6 +146,12 @@ Plain MakePlain(std::string_view text) {
   p.text.reserve(text.size());
   p.from.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
+    // Most of a text is plain ASCII: kept as it is.
+    if (const char a = text[i]; a >= 0x20 && a < 0x7f) {
+      p.text += a;
+      p.from.push_back(i++);
+      continue;
+    }
     const auto [c, length] = Decode(text, i);
     for (char out : PlainOf(c)) {
       p.text += out;
@@ -348,6 +354,10 @@ struct NameRead {
 // test of two groups or a correlation are named only to be refused: a capital D (Kolmogorov-
 // Smirnov) is no Cohen's d, a capital R (multiple correlation) no r.
 NameRead ReadName(Cursor& at) {
+  // Every name starts with one of these letters: the rest of a text's words are passed at once.
+  if (std::string_view("tTfFrRzZdDgQHhUWVBbCcXxEePpOo").find(at.Peek()) == std::string_view::npos) {
+    return {};
+  }
   const auto accept = [](Statistic s) { return NameRead{Name::accepted, s, ""}; };
   const auto refuse = [](std::string why) { return NameRead{Name::refused, Statistic::t, why}; };
   if (at.Exact("Cohen's d") || at.Exact("Cohens d") || at.Exact("Cohen's D")) {
