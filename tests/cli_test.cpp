@@ -355,12 +355,12 @@ TEST(CalcExtract, ParagraphToStudies) {
   EXPECT_NE(comma.out.find("\";t;;38;;2,10;p = .042;0,0424"), std::string::npos) << comma.out;
   // A long text is read in pieces cut at blank lines: every result found, each on its line.
   std::string book;
-  for (int i = 1; i <= 4000; ++i) {
+  for (int i = 1; i <= 6000; ++i) {  // about 350 kB: two pieces
     book += "Study " + std::to_string(i) + " found a difference,\nt(38) = 2.10, p = .042.\n\n";
   }
   const Result long_text = Calc({"extract"}, book);
-  EXPECT_EQ(long_text.err, "quorvane-calc: 4000 results read, 0 with a failed check, 0 not read\n");
-  EXPECT_NE(long_text.out.find("\n11999,1,\"t(38) = 2.10, p = .042\",t,"), std::string::npos);
+  EXPECT_EQ(long_text.err, "quorvane-calc: 6000 results read, 0 with a failed check, 0 not read\n");
+  EXPECT_NE(long_text.out.find("\n17999,1,\"t(38) = 2.10, p = .042\",t,"), std::string::npos);
   EXPECT_EQ(Calc({"extract", "--dec", "x"}).status, 2);
   EXPECT_EQ(Calc({"extract", "/nonexistent/text.txt"}).status, 2);
 }
