@@ -131,7 +131,22 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
   std::optional<Reported> reported;
   Completed completed{study, text.decimals, ""};
   if (!text.reported.empty()) {
-    auto read = ReadReported(text.reported, text.decimal);
+    // A row with a route of its own is checked by the result of the statistic it reads.
+    std::optional<Statistic> prefer;
+    try {
+      const Route& own = RouteFor(study, measure, columns);
+      const auto reads = [&](Field f) {
+        return std::find(own.required.begin(), own.required.end(), f) != own.required.end();
+      };
+      prefer = reads(Field::ti)      ? std::optional(Statistic::t)
+               : reads(Field::fi)    ? std::optional(Statistic::F)
+               : reads(Field::chisq) ? std::optional(Statistic::chisq)
+               : reads(Field::di) && !reads(Field::ai) ? std::optional(Statistic::d)
+               : reads(Field::ri) && own.compute == FromCorrelation ? std::optional(Statistic::r)
+                                                                     : std::nullopt;
+    } catch (const RowError&) {
+    }
+    auto read = ReadReported(text.reported, text.decimal, prefer);
     if (const auto* why = std::get_if<std::string>(&read)) {
       result.check = *why;  // never a wrong field: nothing is taken from it
     } else {

@@ -956,9 +956,13 @@ std::vector<Found> FindResults(std::string_view text, char decimal) {
   return found;
 }
 
-std::variant<Reported, std::string> ReadReported(std::string_view text, char decimal) {
+std::variant<Reported, std::string> ReadReported(std::string_view text, char decimal,
+                                                 std::optional<Statistic> prefer) {
   const std::vector<Found> found = FindResults(text, decimal);
   const auto prefixed = [](const std::string& why) { return "reported: " + why; };
+  for (const Found& f : found) {
+    if (const auto* r = std::get_if<Reported>(&f.reading); r && r->statistic == prefer) return *r;
+  }
   for (const Found& f : found) {
     if (const auto* r = std::get_if<Reported>(&f.reading); r && IsTest(r->statistic)) {
       if (r->statistic == Statistic::Q) {

@@ -79,8 +79,10 @@ struct Found {
 // (a '.' still reads as a decimal point, as papers in English print them).
 std::vector<Found> FindResults(std::string_view text, char decimal = '.');
 
-// The one result a study row takes from `text`: its first test statistic (t, F, chi2, r, z), or
-// else its first d or g, with the parts printed after it; or why none can be taken, in one line.
-std::variant<Reported, std::string> ReadReported(std::string_view text, char decimal = '.');
+// The one result a study row takes from `text`: the first of the statistic the row's own route
+// reads (`prefer`: a t for a row of ti), else its first test statistic (t, F, chi2, r, z), else
+// its first d or g, with the parts printed after it; or why none can be taken, in one line.
+std::variant<Reported, std::string> ReadReported(std::string_view text, char decimal = '.',
+                                                 std::optional<Statistic> prefer = std::nullopt);
 
 }  // namespace quorvane::meta

@@ -380,6 +380,36 @@ std::string Parts(const Reported& r, const Study& study) {
   return all;
 }
 
+// An MSE printed beside a t or an F of one effect df, against the row's means and sizes: the F
+// they give, F = (m1 - m2)² / (MSE (1/n1 + 1/n2)), over the rounding of the means and the MSE.
+std::string MseAgainstRow(const Reported& r, const Study& study, const Decimals& decimals) {
+  const auto n = [&](Field f) { return study[At(f)]; };
+  if (!n(Field::m1i) || !n(Field::m2i) || !n(Field::n1i) || !n(Field::n2i) || !r.df2) return "";
+  if (!(r.statistic == Statistic::t || (r.statistic == Statistic::F && r.df1 == 1.0))) return "";
+  const auto mse = std::find_if(r.parts.begin(), r.parts.end(),
+                                [](const Part& p) { return p.kind == Part::Kind::mse; });
+  if (mse == r.parts.end() || !(mse->value.value > 0)) return "";
+  const double k = 1 / *n(Field::n1i) + 1 / *n(Field::n2i);
+  const double gap = std::abs(*n(Field::m1i) - *n(Field::m2i));
+  const double slack = 0.5 * std::pow(10.0, -decimals[At(Field::m1i)]) +
+                       0.5 * std::pow(10.0, -decimals[At(Field::m2i)]);
+  const double lo = std::pow(std::max(0.0, gap - slack), 2) / (mse->value.Hi() * k);
+  const double hi = std::pow(gap + slack, 2) / (std::max(mse->value.Lo(), 1e-300) * k);
+  // The F printed, or t², over its rounding.
+  double flo = std::max(0.0, r.value.Lo()), fhi = r.value.Hi();
+  if (r.statistic == Statistic::t) {
+    const double a = std::abs(r.value.Lo()), b = std::abs(r.value.Hi());
+    flo = (r.value.Lo() <= 0 && r.value.Hi() >= 0) ? 0 : std::min(a, b) * std::min(a, b);
+    fhi = std::max(a, b) * std::max(a, b);
+  }
+  if (fhi >= lo && flo <= hi) return "";
+  const double f = gap * gap / (mse->value.value * k);
+  return "MSE = " + Figure(mse->value.value, mse->value.decimals) + " reported beside " + r.Text() +
+         ": with the row's means and sizes it gives " +
+         (r.statistic == Statistic::t ? "t = " + Figure(std::sqrt(f), r.value.decimals)
+                                      : "F = " + Figure(f, r.value.decimals));
+}
+
 }  // namespace
 
 std::string ResultChecks(const Reported& r) {
@@ -393,6 +423,7 @@ std::string RowChecks(const Reported& r, bool filled, const Route& route, const 
   std::string all = CheckP(r);
   Join(all, SizesAgainstRow(r, study, e));
   Join(all, Parts(r, study));
+  Join(all, MseAgainstRow(r, study, decimals));
   if (filled) return all;  // the text made the row: nothing else to hold it against
   const bool table = e.table;
   const bool two_groups =

@@ -459,7 +459,11 @@ TEST(MetaRows, ReportedResultsFillAndCheck) {
       "eta2 beside F,,,,,,,,,,,\"F(1, 38) = 4.41, p = .042, \u03b7p\u00b2 = .20\"\n"
       "d outside its CI,,,,,20,20,,,,,\"d = 0.45, 95% CI [0.50, 0.80]\"\n"
       "p printed as zero,,,,,,,,,,,\"t(38) = 4.10, p = .00\"\n"
-      "unread text,,,,,,,,,,,\"D = 0.12, p = .30\"\n";
+      "unread text,,,,,,,,,,,\"D = 0.12, p = .30\"\n"
+      // An MSE beside the F, against the row's means: (5.1 - 4.0)^2 / (2.31 (1/20 + 1/22)) =
+      // 5.49; printed 4.41 it cannot be, printed 5.50 it can (the means are rounded too).
+      "MSE agrees,5.1,4.0,,,20,22,,,,,\"F(1, 40) = 5.50, MSE = 2.31\"\n"
+      "MSE disagrees,5.1,4.0,,,20,22,,,,,\"F(1, 40) = 4.41, MSE = 2.31\"\n";
   MetaOptions options;
   options.bounds = true;
   const Converted run = Convert(input, options);
@@ -504,6 +508,16 @@ TEST(MetaRows, ReportedResultsFillAndCheck) {
   EXPECT_EQ(check[18], "");
   EXPECT_EQ(check[19], "reported: D is a Kolmogorov-Smirnov statistic, not Cohen's d");
   EXPECT_EQ(error[19], "no effect-size columns are filled (the reported text was not read)");
+  EXPECT_EQ(check[20], "");
+  EXPECT_EQ(check[21],
+            "MSE = 2.31 reported beside F(1, 40) = 4.41: with the row's means and sizes it gives "
+            "F = 5.49");
+  // A row with a route of its own is checked by the result of its statistic, wherever it stands.
+  const auto own = Table(
+      Convert("study,ri,ni,reported\nA,0.30,50,\"t(38) = 2.10, p = .042; r(48) = .30, p = .02\"\n")
+          .out);
+  EXPECT_EQ(Column(own, "check")[0],
+            "p = .02 reported, r(48) = 0.30 gives p = .034 (one-sided, p = .017, they agree)");
   for (std::size_t i = 0; i < 9; ++i) {
     if (yi[i].empty()) continue;
     // yi lies within its bounds, which are as wide as the printed digits leave them.
