@@ -27,6 +27,10 @@ void AuditPage::Input(std::string_view bytes) {
   sha256_update(sha_.get(), bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
 }
 
+void AuditPage::Across(const std::vector<std::string>& said) {
+  SummariseAcross(summary_, said);
+}
+
 void AuditPage::Study(const StudyRecord& s) {
   Put(sections_, AuditSection(s));
   Summarise(summary_, s);

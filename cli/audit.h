@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audit_html.h"
 #include "meta_table.h"
@@ -28,6 +29,8 @@ class AuditPage {
   // The input's bytes as they are read, for its SHA-256.
   void Input(std::string_view bytes);
   void Study(const StudyRecord& study);
+  // The checks across the studies, per row from 0, once the table is read: listed first.
+  void Across(const std::vector<std::string>& said);
   // Writes the page; false (errno says why) when it cannot be written.
   bool Finish(const std::string& command, const std::string& options, const std::string& input,
               std::size_t studies);

@@ -117,7 +117,20 @@ std::string Figures(std::string_view text) {
   return out;
 }
 
+void SummariseAcross(AuditSummary& summary, const std::vector<std::string>& said) {
+  for (std::size_t i = 0; i < said.size(); ++i) {
+    if (said[i].empty()) continue;
+    if (++summary.across_flagged > AuditSummary::kListed) continue;
+    const std::string label = i < summary.labels.size() ? summary.labels[i] : "";
+    summary.across += "<li><a href=\"#study-" + std::to_string(i + 1) + "\">" +
+                      std::to_string(i + 1) + ". " + Html(label) + "</a>: <span class=\"check\">" +
+                      Html(said[i]) + "</span></li>";
+  }
+}
+
 void Summarise(AuditSummary& summary, const StudyRecord& s) {
+  // Labels up to the list's length, for the checks across the studies.
+  if (summary.labels.size() < 100000) summary.labels.emplace_back(s.label);
   const meta::Result& r = s.result;
   if (r.check.empty() && s.error.empty()) return;
   ++summary.flagged;
@@ -162,7 +175,25 @@ std::string AuditSection(const StudyRecord& s) {
   return html;
 }
 
+static std::string RowsHtml(const AuditSummary& summary);
+
 static std::string SummaryHtml(const AuditSummary& summary) {
+  std::string across;
+  if (summary.across_flagged) {
+    across = "<section id=\"across\"><h2>Across the studies: " +
+             std::to_string(summary.across_flagged) +
+             "</h2><p>What no row shows on its own: each said in its row's check, never a "
+             "change to a number.</p><ul>" + summary.across;
+    if (summary.across_flagged > AuditSummary::kListed) {
+      across += "<li>and " + std::to_string(summary.across_flagged - AuditSummary::kListed) +
+                " more</li>";
+    }
+    across += "</ul></section>\n";
+  }
+  return across + RowsHtml(summary);
+}
+
+static std::string RowsHtml(const AuditSummary& summary) {
   if (!summary.flagged) {
     return "<section id=\"look\"><h2>Rows to look at</h2><p>None: every study has a result "
            "and no check failed.</p></section>\n";

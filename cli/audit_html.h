@@ -6,18 +6,24 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "meta_table.h"
 
 namespace quorvane::cli {
 
-// The rows a reader should look at first: those with a failed check or no result.
+// The rows a reader should look at first: those with a failed check or no result, and those the
+// checks across the studies flag.
 struct AuditSummary {
   std::string items;  // list items, the first kListed
   std::size_t flagged = 0;
+  std::string across;  // list items of the checks across the studies
+  std::size_t across_flagged = 0;
+  std::vector<std::string> labels;  // each study's label, for the list across studies
   static constexpr std::size_t kListed = 1000;
 };
 void Summarise(AuditSummary& summary, const StudyRecord& study);
+void SummariseAcross(AuditSummary& summary, const std::vector<std::string>& said);
 
 struct AuditFacts {
   std::string tool, command, options, input, sha256;

@@ -36,7 +36,9 @@ int RunMeta(std::FILE* in, const MetaOptions& options, AuditPage* audit, std::si
     readable = table.Feed(std::string_view(chunk.data(), got), out);
     WriteWhenFull(out);
   }
-  if (readable && !std::ferror(in)) readable = table.Finish(out);
+  if (readable && !std::ferror(in)) {
+    readable = table.Finish(out, [](std::string& held) { WriteWhenFull(held); });
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
   if (ReadFailed(in, "the table")) return 2;
   if (!readable) {
@@ -59,6 +61,11 @@ int RunMeta(std::FILE* in, const MetaOptions& options, AuditPage* audit, std::si
                  "writes %s\n",
                  names.c_str());
   }
+  if (const meta::AcrossCounts& counted = table.AcrossCounted(); counted.Flagged()) {
+    std::fprintf(stderr, "quorvane-calc: checks across the studies: %s (said in check)\n",
+                 counted.Text().c_str());
+  }
+  if (audit) audit->Across(table.Across());
   return table.AnyRowFailed() ? 1 : 0;
 }
 
@@ -94,6 +101,8 @@ int Meta(const Args& args) {
       explain = true;
     } else if (arg == "--bounds") {
       options.bounds = true;
+    } else if (arg == "--no-across") {
+      options.across = false;
     } else if (arg == "--audit") {
       if (++i == args.size() || args[i].empty()) return UsageError("--audit needs a file");
       audit_path = args[i];
@@ -240,8 +249,8 @@ const Command* MetaCommand() {
   static const Command kMeta{
       "meta",
       "       quorvane-calc meta [--measure SMD|SMCC|COR|ZCOR|OR|PHI] [--level PERCENT]\n"
-      "                          [--sep ,|;|tab] [--dec .|,] [--bounds] [--audit HTML]\n"
-      "                          [--explain] [FILE]\n",
+      "                          [--sep ,|;|tab] [--dec .|,] [--bounds] [--no-across]\n"
+      "                          [--audit HTML] [--explain] [FILE]\n",
       "meta reads a table of studies (UTF-8, a header row, one study a row; separated by commas,\n"
       "semicolons or tabs, as the header line shows, or --sep) and writes it back with the\n"
       "columns d vd g vg r vr z vz logor vlogor yi vi sei ci.lb ci.ub route note check error, in\n"
@@ -277,6 +286,13 @@ const Command* MetaCommand() {
           "row. --bounds adds yi.lo and yi.hi, the range of yi over those rounding intervals.\n"
           "--audit writes one HTML page: the command, the input's SHA-256, the rows to look at,\n"
           "and how every study's values were made.\n"
+          "Checks across the studies add to 'check' what no row shows on its own: SDs that look\n"
+          "like standard errors, a study entered twice, a study far from the rest (studentized\n"
+          "residual beyond 3), a mean a power of ten from the others, ni against n1i + n2i; with\n"
+          "a column 'items' (and 'scale.min', 'scale.max'), means and SDs that no whole-number\n"
+          "scores give (GRIM, GRIMMER). An 'outcome' column groups the comparisons. Standard\n"
+          "error counts them. They hold every row to the table's end; --no-across streams\n"
+          "without them.\n"
           "--explain prints the formulas and their sources.\n"
           "\n",
       Meta};

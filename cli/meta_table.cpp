@@ -56,14 +56,59 @@ bool MetaTable::Feed(std::string_view piece, std::string& out) {
   out_ = &out;
   if (reader_.Feed(piece)) return true;
   if (error_.empty()) error_ = reader_.Error();  // else a row stopped it, and said why
+  WriteHeld(out, false, nullptr);  // the rows before the fault, as they were
   return false;
 }
 
-bool MetaTable::Finish(std::string& out) {
+bool MetaTable::Finish(std::string& out, const std::function<void(std::string&)>& flush) {
   out_ = &out;
-  if (reader_.Finish()) return true;
-  if (error_.empty()) error_ = reader_.Error();  // else a row stopped it, and said why
-  return false;
+  const bool read = reader_.Finish();
+  if (!read && error_.empty()) error_ = reader_.Error();  // else a row stopped it, and said why
+  WriteHeld(out, read, flush);
+  return read;
+}
+
+void MetaTable::WriteHeld(std::string& out, bool checked,
+                          const std::function<void(std::string&)>& flush) {
+  if (held_.empty()) return;
+  if (checked) {
+    across_ = meta::CheckAcross(facts_, across_counts_);
+  }
+  if (spool_) {
+    std::fflush(spool_.get());
+    std::rewind(spool_.get());
+  }
+  std::string row;
+  std::size_t offset = 0;  // in spooled_
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    const Held& h = held_[i];
+    if (spool_) {
+      row.resize(h.size);
+      if (std::fread(row.data(), 1, h.size, spool_.get()) != h.size) {
+        error_ = "the rows held for the checks across the studies could not be read back";
+        break;
+      }
+    } else {
+      row.assign(spooled_, offset, h.size);
+      offset += h.size;
+    }
+    if (checked && !across_[i].empty()) {
+      std::string check = checks_.size() > i ? checks_[i] : "";
+      check += (check.empty() ? "" : "; ") + across_[i];
+      out.append(row, 0, h.check_at);
+      Put(check, out);
+      out.append(row, h.check_at + h.check_size, std::string::npos);
+    } else {
+      out += row;
+    }
+    if (flush && out.size() >= (1u << 20)) flush(out);
+  }
+  held_.clear();
+  spooled_.clear();
+  spooled_.shrink_to_fit();
+  spool_.reset();
+  facts_.clear();
+  checks_.clear();
 }
 
 bool MetaTable::Row(std::span<std::string> fields) {
@@ -99,6 +144,14 @@ void MetaTable::Header(std::string& out) {
     if (name == "reported" && reported_column_ < 0) {
       reported_column_ = static_cast<std::ptrdiff_t>(i);
       any_input = true;
+    }
+    // What the checks across the studies read besides: the outcome a row measures, and
+    // whether its scores are whole numbers (items) on a scale.
+    for (auto [column, wanted] : {std::pair{&outcome_column_, "outcome"},
+                                  std::pair{&items_column_, "items"},
+                                  std::pair{&scale_min_column_, "scale.min"},
+                                  std::pair{&scale_max_column_, "scale.max"}}) {
+      if (name == wanted && *column < 0) *column = static_cast<std::ptrdiff_t>(i);
     }
   }
   // An earlier run's results are replaced: yi and vi always, as escalc replaces them (a second
@@ -213,10 +266,16 @@ void MetaTable::Study(std::string& out) {
   };
   text.reported = Trimmed(field(reported_column_));
   text.decimal = decimal_;
-  // The digits each number was printed to matter only to checks and bounds.
+  // The digits each number was printed to matter only to checks and bounds (the means' and
+  // SDs' to the checks across the studies).
   if (text.bounds || text.trace || !text.reported.empty()) {
     for (std::size_t f = 0; f < meta::kFieldCount; ++f) {
       if (study[f]) text.decimals[f] = meta::DecimalsOf(Trimmed(field(column_of_[f])));
+    }
+  } else if (options_.across) {
+    for (meta::Field f : {meta::Field::m1i, meta::Field::m2i, meta::Field::sd1i, meta::Field::sd2i}) {
+      const std::size_t at = static_cast<std::size_t>(f);
+      if (study[at]) text.decimals[at] = meta::DecimalsOf(Trimmed(field(column_of_[at])));
     }
   }
   meta::Result result;
@@ -234,6 +293,8 @@ void MetaTable::Study(std::string& out) {
     record_(StudyRecord{rows_, label, text.reported, result, error});
   }
   const std::size_t texts = slot_names_.size() - meta::kTextOutputNames.size();
+  const std::size_t row_at = out.size();
+  std::size_t check_at = 0, check_size = 0;  // where the row's check field is written
   const auto put_slot = [&](std::size_t slot) {
     if (slot < meta::kOutputCount) {
       if (result.values[slot] && error.empty()) PutNumber(*result.values[slot], out);
@@ -251,7 +312,9 @@ void MetaTable::Study(std::string& out) {
         return;
       }
       const std::string* fields[] = {&result.note, &result.check, &error};
+      if (slot == texts + 2) check_at = out.size();
       Put(*fields[slot - texts - 1], out);
+      if (slot == texts + 2) check_size = out.size() - check_at;
     }
   };
   // The row's own columns, as many as the header has, results in place of replaced ones.
@@ -269,6 +332,39 @@ void MetaTable::Study(std::string& out) {
     out += delimiter_;
   }
   out.back() = '\n';
+  if (!options_.across) return;
+  // Held to the table's end, when the checks across the studies are known.
+  meta::Facts facts = meta::FactsOf(study, text.decimals, result);
+  const auto number = [&](std::ptrdiff_t at) {
+    const std::string_view value = Trimmed(field(at));
+    const auto v = value.empty() ? std::nullopt : Number(value, decimal_);
+    return v ? *v : NAN;
+  };
+  facts.items = number(items_column_);
+  facts.scale_min = number(scale_min_column_);
+  facts.scale_max = number(scale_max_column_);
+  if (const std::string_view outcome = Trimmed(field(outcome_column_)); !outcome.empty()) {
+    const auto known = std::find(outcomes_.begin(), outcomes_.end(), outcome);
+    facts.outcome = static_cast<std::uint32_t>(known - outcomes_.begin()) + 1;
+    if (known == outcomes_.end()) outcomes_.emplace_back(outcome);
+  }
+  facts_.push_back(facts);
+  if (!result.check.empty()) {
+    checks_.resize(held_.size() + 1);
+    checks_.back() = result.check;
+  }
+  const std::size_t size = out.size() - row_at;
+  held_.push_back(Held{spool_size_, static_cast<std::uint32_t>(size),
+                       static_cast<std::uint32_t>(check_at - row_at),
+                       static_cast<std::uint32_t>(check_size)});
+  spool_size_ += size;
+  if (held_.size() == 1) spool_.reset(std::tmpfile());
+  if (spool_) {
+    std::fwrite(out.data() + row_at, 1, size, spool_.get());
+  } else {
+    spooled_.append(out, row_at, size);
+  }
+  out.resize(row_at);
 }
 
 void MetaTable::Put(std::string_view field, std::string& out) const {

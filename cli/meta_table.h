@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <span>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "across.h"
 #include "measures.h"
 #include "table_reader.h"
 
@@ -23,6 +26,9 @@ struct MetaOptions {
   char sep = 0;         // ',', ';' or '\t'; 0: the one the header line uses
   char dec = 0;         // '.' or ','; 0: ',' in ';'-separated tables, else '.'
   bool bounds = false;  // yi.lo and yi.hi
+  // The checks across the studies (an SE typed as the SD, a study entered twice, ...): rows are
+  // held until the table's end, their check column then written with them.
+  bool across = true;
 };
 
 // One study as an audit records it: its label (the first column meta does not read, or its row
@@ -48,8 +54,10 @@ class MetaTable {
   // Takes the next piece of the input and appends every row it completes to `out`. False when
   // the input is not a readable table; Error() says why.
   bool Feed(std::string_view piece, std::string& out);
-  // The end of the input: the last row, if it had no line end.
-  bool Finish(std::string& out);
+  // The end of the input: the last row, if it had no line end. With the checks across the
+  // studies, every row is written here; `flush`, where set, is called as `out` grows, to write
+  // it out and empty it.
+  bool Finish(std::string& out, const std::function<void(std::string&)>& flush = nullptr);
 
   const std::string& Error() const { return error_; }
   std::size_t Rows() const { return rows_; }  // studies written, the header not counted
@@ -66,9 +74,16 @@ class MetaTable {
   // Per column written, the result it holds (its place among the numbers, yi.lo and yi.hi with
   // bounds, then route, note, check, error), or -1 for an input column; once the header is read.
   const std::vector<std::ptrdiff_t>& WrittenSlots() const { return written_slots_; }
+  // After Finish, with the checks across the studies: each row's words (empty where none fired,
+  // from row 0), and how many rows each check flagged.
+  const std::vector<std::string>& Across() const { return across_; }
+  const meta::AcrossCounts& AcrossCounted() const { return across_counts_; }
 
  private:
   bool Row(std::span<std::string> fields);
+  // Rows held for the checks across the studies, written to `out`, with those checks' words
+  // where `checked`.
+  void WriteHeld(std::string& out, bool checked, const std::function<void(std::string&)>& flush);
   void Header(std::string& out);
   void Study(std::string& out);
   void Put(std::string_view field, std::string& out) const;
@@ -100,6 +115,23 @@ class MetaTable {
   std::size_t rows_ = 0;
   bool failed_ = false;
   bool header_done_ = false;
+  // Rows held for the checks across the studies: their text (in a temporary file, or here where
+  // none can be made), and per row where its check field lies in it.
+  struct Held {
+    std::uint64_t at;
+    std::uint32_t size, check_at, check_size;
+  };
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool_{nullptr, std::fclose};
+  std::string spooled_;
+  std::vector<Held> held_;
+  std::uint64_t spool_size_ = 0;
+  std::vector<std::string> checks_;  // the row's own check, where it has one (else empty)
+  std::vector<meta::Facts> facts_;
+  std::ptrdiff_t outcome_column_ = -1, items_column_ = -1, scale_min_column_ = -1,
+                 scale_max_column_ = -1;
+  std::vector<std::string> outcomes_;  // the outcomes met, 1 on
+  std::vector<std::string> across_;
+  meta::AcrossCounts across_counts_;
 };
 
 }  // namespace quorvane::cli

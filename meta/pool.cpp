@@ -86,6 +86,10 @@ double RemlTau2(std::span<const Pair> s) {
 
 }  // namespace
 
+double Tau2Reml(std::span<const Pair> studies) {
+  return RemlTau2(studies);
+}
+
 std::optional<Pooled> PoolReml(std::span<const Pair> studies, const Level& level) {
   if (studies.empty()) return std::nullopt;
   for (const Pair& p : studies) {

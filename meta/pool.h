@@ -25,4 +25,8 @@ struct Pooled {
 // None where there are no studies, or a variance is not above 0 and finite.
 std::optional<Pooled> PoolReml(std::span<const Pair> studies, const Level& level);
 
+// tau² by REML alone, as PoolReml finds it, for two or more studies; NaN where it does not
+// converge.
+double Tau2Reml(std::span<const Pair> studies);
+
 }  // namespace quorvane::meta

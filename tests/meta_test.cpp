@@ -466,6 +466,7 @@ TEST(MetaRows, ReportedResultsFillAndCheck) {
       "MSE disagrees,5.1,4.0,,,20,22,,,,,\"F(1, 40) = 4.41, MSE = 2.31\"\n";
   MetaOptions options;
   options.bounds = true;
+  options.across = false;  // rows repeat here on purpose: each row's own checks alone
   const Converted run = Convert(input, options);
   ASSERT_TRUE(run.readable);
   const auto rows = Table(run.out);

@@ -339,6 +339,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_audit(const char* request_text,
   });
   std::string out;
   if (!table.Feed(in, out) || !table.Finish(out)) return Answer({{"error", table.Error()}}).c_str();
+  cli::SummariseAcross(summary, table.Across());
   const cli::AuditFacts facts{std::string("quorvane.html ") + QUORVANE_VERSION,
                               "the study sheet of quorvane.html, saved as below",
                               cli::Described(options),

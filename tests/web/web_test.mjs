@@ -336,7 +336,8 @@ function sheetFlows() {
       spawnSync(nativeCalc, ["meta", "--audit", native, path]);
       const sections = html => html.slice(html.indexOf("<section"), html.lastIndexOf("</section>"));
       const ours = sections(audit);
-      expect(ours.split("<section").length - 1, saved.trim().split("\n").length - 1);  // each study
+      // Each study, after the rows to look at.
+      expect(ours.split("<section id=\"study-").length - 1, saved.trim().split("\n").length - 1);
       expect(ours === sections(readFileSync(native, "utf8")), true);
       expect(audit.includes(createHash("sha256").update(saved).digest("hex")), true);
     }},

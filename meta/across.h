@@ -1,0 +1,65 @@
+// Checks across the studies of one table: the coding errors that no row shows on its own. An SE
+// typed as the SD, a study entered twice, a decimal slip or a study far from the rest, means and
+// SDs that no whole-number scores can give (GRIM, GRIMMER), group sizes that do not add up. Each
+// is said in words with the figures that raised it; none fails a row or changes a number.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "effects.h"
+#include "measures.h"
+
+namespace quorvane::meta {
+
+// What the checks need of one row, kept small: a table of a million rows holds a million.
+struct Facts {
+  // The two groups' means, SDs and sizes and the total, as the row gives them; NaN where not.
+  double m1 = NAN, m2 = NAN, sd1 = NAN, sd2 = NAN, n1 = NAN, n2 = NAN, ni = NAN;
+  // The digits after the decimal mark the means and SDs were printed to.
+  std::int8_t dm1 = 0, dm2 = 0, dsd1 = 0, dsd2 = 0;
+  double yi = NAN, vi = NAN;  // NaN where the row has no result
+  // The route and the values it read, as one key (0: the row has no route), and its columns.
+  std::uint64_t key = 0;
+  std::uint32_t outcome = 0;  // rows of one outcome are compared (0: the table has none)
+  // Whole-number scores: the items each person's score averages, the scale's ends; NaN: unsaid.
+  double items = NAN, scale_min = NAN, scale_max = NAN;
+};
+
+// How many rows each check flagged.
+struct AcrossCounts {
+  std::size_t se_as_sd = 0, twice = 0, far = 0, slip = 0, grim = 0, grimmer = 0, scale = 0,
+              sizes = 0;
+  std::size_t Flagged() const { return flagged; }
+  std::size_t flagged = 0;  // rows with any of them
+  std::string Text() const;  // "2 SDs like SEs, 1 study entered twice, ..."
+};
+
+// The checks' words for every row (empty where none fired), and the counts.
+std::vector<std::string> CheckAcross(const std::vector<Facts>& rows, AcrossCounts& counts);
+
+// A row's facts: its values and their printed decimals, and its result.
+Facts FactsOf(const Study& study, const std::array<int, kFieldCount>& decimals,
+              const Result& result);
+
+// GRIM (Brown and Heathers 2017): whether a mean printed to `decimals` places can be that of n
+// people's scores that each average k whole-number items.
+bool GrimHolds(double mean, int decimals, double n, double k);
+// GRIMMER (Anaya 2016): whether an SD printed to `sd_decimals` places can be that of those
+// scores with that mean.
+bool GrimmerHolds(double mean, int decimals, double sd, int sd_decimals, double n, double k);
+
+// Externally studentized residuals under the random-effects model (REML), as metafor's
+// rstudent gives them: each yi against the model fitted without it; NaN where that fit fails.
+// Above `refit_up_to` studies tau² of all of them serves for every one (one study moves it
+// little), which makes a million studies as quick as a thousand.
+std::vector<double> Rstudent(const std::vector<Pair>& studies, std::size_t refit_up_to = 2000);
+
+// The sources of these checks, for --explain.
+std::string ExplainAcross();
+
+}  // namespace quorvane::meta
