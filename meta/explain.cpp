@@ -1,6 +1,7 @@
 // The formulas behind each measure, with their sources, for `quorvane-calc meta --explain`.
 #include <string>
 
+#include "across.h"
 #include "measures.h"
 
 namespace quorvane::meta {
@@ -59,6 +60,7 @@ std::string Explain(Measure measure) {
       "Jacobs, P. and Viechtbauer, W. (2017). Estimation of the biserial correlation and its\n"
       "sampling variance for use in meta-analysis. Research Synthesis Methods, 8, 161-180.\n"
       "Values follow R metafor's escalc (Viechtbauer 2010) with its default settings.\n";
+  text += "\n" + ExplainAcross();
   return text;
 }
 
