@@ -1,9 +1,9 @@
 #include "across.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -12,6 +12,14 @@
 namespace quorvane::meta {
 
 namespace {
+
+// A double's bits, for the keys that find a row entered twice (Emscripten's C++ library has
+// no std::bit_cast).
+std::uint64_t Bits(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
 
 // A number to `decimals` places (at least `least`), as a message shows it.
 std::string Fig(double v, int decimals, int least = 2) {
@@ -167,7 +175,7 @@ void Twice(const std::vector<Facts>& rows, Words& said, AcrossCounts& counts,
     if (Given(f.yi) && Given(f.vi)) {
       std::uint64_t key = 1469598103934665603ull;
       for (double v : {f.yi, f.vi}) {
-        key = (key ^ std::bit_cast<std::uint64_t>(v)) * 1099511628211ull;
+        key = (key ^ Bits(v)) * 1099511628211ull;
       }
       const auto [at, fresh] = by_result.emplace(key, i);
       if (!fresh && rows[at->second].yi == f.yi && rows[at->second].vi == f.vi) {
@@ -495,7 +503,7 @@ Facts FactsOf(const Study& s, const std::array<int, kFieldCount>& decimals, cons
       if (name.ends_with(']')) name.remove_suffix(1);
       for (std::size_t i = 0; i < kFieldCount; ++i) {
         if (name == kFieldNames[i] && s[i]) {
-          mix(std::bit_cast<std::uint64_t>(*s[i]));
+          mix(Bits(*s[i]));
           any = true;
         }
       }

@@ -95,6 +95,8 @@ std::string OptionsOf(const Json& request, cli::MetaOptions& options) {
   const std::string dec = request.value("dec", ".");
   options.sep = sep.size() == 1 ? sep[0] : ',';
   options.dec = dec.size() == 1 ? dec[0] : '.';
+  // A part of a sheet is computed without the checks across the studies: those need it whole.
+  options.across = request.value("across", true);
   return "";
 }
 
@@ -130,7 +132,8 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_routes() {
 // whether to answer the written table too, "results": false for the file alone}; the table as
 // the page writes it for meta, with that separator and decimal mark. The answer: {"rows":
 // [{"values": [text or null per result column], "shown": [...], "route", "note", "check",
-// "error"}], "file": the table as meta writes it, "error": why none}.
+// "error"}], "across": per row, the checks across the studies (with "across", true unless said
+// false), "file": the table as meta writes it, "error": why none}.
 EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text,
                                                         std::size_t request_size,
                                                         const char* table_text,
@@ -181,6 +184,16 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compute(const char* request_text
   if (!table.Feed(in, out) || !table.Finish(out)) return Answer({{"error", table.Error()}}).c_str();
   if (answer.back() == ',') answer.pop_back();
   answer += ']';
+  if (options.across) {
+    // Per row, what the checks across the studies say (empty where nothing).
+    answer += ",\"across\":[";
+    for (const std::string& said : table.Across()) {
+      AppendJson(said, answer);
+      answer += ',';
+    }
+    if (answer.back() == ',') answer.pop_back();
+    answer += ']';
+  }
   if (request.value("file", false)) {
     answer += ",\"file\":";
     AppendJson(out, answer);

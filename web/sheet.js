@@ -139,6 +139,7 @@
     const newId = () => `${tab}.${++serial}`;
     let sheet = blank();
     let results = new Map();  // study id -> the core's answer for the row
+    let across = new Map();   // study id -> what the checks across the studies say of it
     const undo = [];          // deleted studies: {row, after}
 
     function blank() {
@@ -182,7 +183,8 @@
     function compute(rows) {
       // A sheet with no value typed yet has nothing to compute.
       if (!rows.length || !sheet.keys.some(isRead)) return true;
-      const answer = call("quorvane_sheet_compute", JSON.stringify(options()), table(rows));
+      const answer = call("quorvane_sheet_compute", JSON.stringify({...options(), across: false}),
+                          table(rows));
       if (answer.error) {
         if (!answer.failed) say(answer.error, true);
         return false;
@@ -604,6 +606,9 @@
       const check = document.createElement("p");
       check.className = "check";
       values.appendChild(check);
+      const acrossText = document.createElement("p");
+      acrossText.className = "across";
+      values.appendChild(acrossText);
       // The file's other columns, kept as they are.
       const written = resultKeys();
       const others = sheet.keys.filter(k => k !== label && !isRead(k) && !written.has(k) &&
@@ -678,6 +683,11 @@
       }
       const notes = [result.check, result.note].filter(Boolean).join(" · ");
       tr.querySelector(".check").textContent = notes;
+      // What the checks across the studies say of it: marked, never a change to a number.
+      const said = across.get(row.id) || "";
+      const acrossBox = tr.querySelector(".across");
+      acrossBox.textContent = said ? `Across the studies: ${said}` : "";
+      tr.classList.toggle("flagged", Boolean(said));
     }
 
     function updateRow(row) {
@@ -974,7 +984,36 @@
     let drawn = {};  // what the plot shows now
     let plotting = 0;
     // A long sheet's plot is drawn once typing lets it, not on every keystroke.
+    // The checks across the studies need the whole sheet: worked out again a moment after the
+    // studies change (at once for a short sheet), then shown in the rows and the plot.
+    let acrossTimer = 0, acrossFor = "";
+    function checkAcross() {
+      clearTimeout(acrossTimer);
+      acrossTimer = setTimeout(() => {
+        acrossTimer = 0;
+        if (computing) return checkAcross();
+        const text = sheet.rows.length && sheet.keys.some(isRead) ? table(sheet.rows) : "";
+        if (text === acrossFor) return;
+        acrossFor = text;
+        const answer = text ? call("quorvane_sheet_compute",
+                                   JSON.stringify({...options(), results: false}), text)
+                            : {across: []};
+        if (answer.error) return;
+        const before = across;
+        across = new Map();
+        sheet.rows.forEach((row, i) => answer.across[i] && across.set(row.id, answer.across[i]));
+        const changed = sheet.rows.filter(r => (before.get(r.id) || "") !== (across.get(r.id) || ""));
+        updateRows(changed);
+        if (changed.length) drawPlot();
+        const flagged = across.size;
+        $("across-summary").textContent = flagged
+            ? `Across the studies, ${flagged} ${flagged === 1 ? "study is" : "studies are"} ` +
+              "marked ⚑: said in the row, never a change to a number."
+            : "";
+      }, sheet.rows.length > SLICE ? 1000 : 150);
+    }
     function plot() {
+      checkAcross();
       if (sheet.rows.length <= SLICE) return drawPlot();
       if (computing) return;
       clearTimeout(plotting);
@@ -994,7 +1033,7 @@
         const name = studyName(s.row, s.i, label);
         const safe = drawable(name);
         redrawn ||= safe !== name;
-        return {...s, name: safe, text: interval(s.r)};
+        return {...s, name: safe, text: interval(s.r), flagged: across.has(s.row.id)};
       });
       const area = $("plot");
       const summary = $("plot-summary");
@@ -1030,7 +1069,7 @@
       // The same studies: only what changed is placed again (all of them on a new scale), so
       // that a keystroke in a long sheet does not make and lay out every label anew.
       const key = [measureName, sheet.level, Boolean(pooled.error),
-                   ...studies.map(s => s.name)].join("\u0001");
+                   ...studies.map(s => (s.flagged ? "\u2691 " : "") + s.name)].join("\u0001");
       let svg = area.querySelector("svg");
       if (!svg || drawn.key !== key) {
         const height = TOP + rows * ROW + 40;
@@ -1053,7 +1092,8 @@
         studies.forEach((s, i) => {
           const y = TOP + i * ROW + ROW / 2;
           const g = svgElement("g");
-          g.append(svgElement("text", {x: 4, y: y + 4}, s.name.slice(0, 34)),
+          g.append(svgElement("text", {x: 4, y: y + 4, ...(s.flagged ? {"font-weight": "bold"} : {})},
+                              (s.flagged ? "\u2691 " : "") + s.name.slice(0, 34)),
                    svgElement("line", {y1: y, y2: y, stroke: "currentColor", "stroke-width": 1.5}),
                    svgElement("rect", {y: y - 4, width: 8, height: 8}),
                    svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4}));
