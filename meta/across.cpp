@@ -156,40 +156,63 @@ void WholeScores(const std::vector<Facts>& rows, Words& said, AcrossCounts& coun
 }
 
 // Two rows read from the same values, or with the same yi and vi: one study entered twice.
+// Found by sorting keys, so that equal ones lie side by side (a million rows in a blink, where a
+// hash table's lookups would miss the cache on every row).
 void Twice(const std::vector<Facts>& rows, Words& said, AcrossCounts& counts,
            std::vector<bool>& flagged) {
-  std::unordered_map<std::uint64_t, std::size_t> by_values, by_result;
-  std::vector<std::vector<std::size_t>> same(rows.size());
-  std::vector<bool> by_key(rows.size());
+  struct Keyed {
+    std::uint64_t key;
+    std::size_t row;
+    bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : row < o.row; }
+  };
+  std::vector<Keyed> by_values, by_result;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Facts& f = rows[i];
-    if (f.key) {
-      const auto [at, fresh] = by_values.emplace(f.key, i);
-      if (!fresh) {
-        same[at->second].push_back(i);
-        same[i].push_back(at->second);
-        by_key[i] = by_key[at->second] = true;
-        continue;
-      }
-    }
+    if (f.key) by_values.push_back({f.key, i});
     if (Given(f.yi) && Given(f.vi)) {
       std::uint64_t key = 1469598103934665603ull;
-      for (double v : {f.yi, f.vi}) {
-        key = (key ^ Bits(v)) * 1099511628211ull;
-      }
-      const auto [at, fresh] = by_result.emplace(key, i);
-      if (!fresh && rows[at->second].yi == f.yi && rows[at->second].vi == f.vi) {
-        same[at->second].push_back(i);
-        same[i].push_back(at->second);
-      }
+      for (double v : {f.yi, f.vi}) key = (key ^ Bits(v)) * 1099511628211ull;
+      by_result.push_back({key, i});
     }
   }
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (same[i].empty()) continue;
-    std::string others;
-    for (std::size_t j : same[i]) others += (others.empty() ? "" : ", ") + std::to_string(j + 1);
+  std::sort(by_values.begin(), by_values.end());
+  std::sort(by_result.begin(), by_result.end());
+  // Per row, the rows it repeats or is repeated by, and whether by its values.
+  std::vector<std::pair<std::size_t, std::vector<std::size_t>>> same;  // (row, others)
+  std::vector<char> by_key(rows.size());
+  const auto runs = [&](const std::vector<Keyed>& sorted, bool values) {
+    for (std::size_t a = 0; a < sorted.size();) {
+      std::size_t b = a + 1;
+      while (b < sorted.size() && sorted[b].key == sorted[a].key) ++b;
+      if (b - a > 1) {
+        for (std::size_t x = a; x < b; ++x) {
+          const std::size_t row = sorted[x].row;
+          // A pair found by its values is not said again by its result.
+          if (!values && by_key[row]) continue;
+          if (!values && rows[row].yi != rows[sorted[a].row].yi) continue;
+          // Up to five of the others named (a run of thousands is one repeated row).
+          std::vector<std::size_t> others;
+          for (std::size_t y = a; y < b && others.size() < 6; ++y) {
+            if (y != x) others.push_back(sorted[y].row);
+          }
+          same.emplace_back(row, std::move(others));
+          if (values) by_key[row] = 1;
+        }
+      }
+      a = b;
+    }
+  };
+  runs(by_values, true);
+  runs(by_result, false);
+  std::sort(same.begin(), same.end());
+  for (const auto& [i, others] : same) {
+    std::string list;
+    for (std::size_t j = 0; j < std::min<std::size_t>(others.size(), 5); ++j) {
+      list += (list.empty() ? "" : ", ") + std::to_string(others[j] + 1);
+    }
+    if (others.size() > 5) list += " and more";
     said.Add(i, std::string(by_key[i] ? "the same values as row " : "the same yi and vi as row ") +
-                    others + ": one study entered twice?");
+                    list + ": one study entered twice?");
     ++counts.twice;
     flagged[i] = true;
   }

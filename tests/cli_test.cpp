@@ -323,6 +323,30 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
             "quorvane-calc: the input's columns yi, vi now hold this run's results\n");
 }
 
+// The checks across the studies: said in the rows' check, counted on standard error; none with
+// --no-across, and none changes a number.
+TEST(CalcMeta, ChecksAcrossTheStudies) {
+  const std::string studies =
+      "study,m1i,sd1i,n1i,m2i,sd2i,n2i\nA,5.1,3.1,40,4.2,3.3,40\nB,5.4,4.0,42,4.6,4.4,38\n"
+      "B again,5.4,4.0,42,4.6,4.4,38\nC,4.8,3.5,45,4.1,3.6,44\n";
+  const Result with = Calc({"meta"}, studies);
+  EXPECT_EQ(with.status, 0);
+  EXPECT_EQ(with.err,
+            "quorvane-calc: checks across the studies: 2 rows entered twice (said in check)\n");
+  EXPECT_NE(with.out.find(",the same values as row 3: one study entered twice?,"),
+            std::string::npos)
+      << with.out;
+  const Result without = Calc({"meta", "--no-across"}, studies);
+  EXPECT_EQ(without.err, "");
+  // The same table but for those words.
+  std::string cleared = with.out;
+  for (const char* words : {"the same values as row 3: one study entered twice?",
+                            "the same values as row 2: one study entered twice?"}) {
+    cleared.replace(cleared.find(words), std::string(words).size(), "");
+  }
+  EXPECT_EQ(cleared, without.out);
+}
+
 // extract as a coder runs it: a results paragraph in, one CSV row per result out, each a study
 // that meta reads once its sizes are added.
 TEST(CalcExtract, ParagraphToStudies) {

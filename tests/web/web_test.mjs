@@ -477,6 +477,34 @@ function sheetFlows() {
       sameAsMeta(saved, path, "pasted studies");
       expect(saved.includes("p = .01 reported, r(48) = -0.30 gives p = .034"), true);
     }},
+    {name: "sheet: the checks across the studies mark a study in its row and in the plot",
+     stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      await openFile(page, join(fixtures, "normand1999.csv"));
+      // Orpington-Moderate lies far from the rest, as metafor's rstudent finds (-3.2).
+      await page.waitForFunction(() => document.querySelectorAll("#rows .study.flagged").length === 1,
+                                 {timeout: 10000});
+      const row = await page.$eval("#rows .study.flagged", tr => [
+        tr.querySelector("input.label").value, tr.querySelector(".across").textContent]);
+      expect(row[0], "3");  // the fixture's study column numbers them; the third, Orpington-Moderate
+      expect(row[1].startsWith("Across the studies: yi = -2.32 lies far from the other studies " +
+                               "(studentized residual -3.2"), true);
+      expect(await page.$$eval("#plot svg g text:first-child", all =>
+          all.filter(t => t.textContent.startsWith("\u2691")).map(t => t.textContent)),
+             ["\u2691 3"]);
+      expect((await page.$eval("#across-summary", e => e.textContent)).startsWith(
+          "Across the studies, 1 study is marked"), true);
+      // Entered twice: a copy is marked with the study it repeats, and deleting it clears both.
+      await page.click("#rows .study:nth-child(2) [data-column='action-Duplicate']");
+      await page.waitForFunction(() => document.querySelectorAll("#rows .study.flagged").length === 3,
+                                 {timeout: 10000});
+      expect(await page.$eval("#rows .study:nth-child(3) .across", e => e.textContent),
+             "Across the studies: the same values as row 2: one study entered twice?");
+      await page.click("#rows .study:nth-child(3) [data-column='action-Delete']");
+      await page.waitForFunction(() => document.querySelectorAll("#rows .study.flagged").length === 1,
+                                 {timeout: 10000});
+    }},
     {name: "sheet: a long file's rows are made as they are reached, every study saved",
      stores: true, async run(page) {
       const path = join(scratch, "long.csv");
