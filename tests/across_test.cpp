@@ -153,6 +153,20 @@ TEST(AcrossChecks, StudentizedResidualsAgreeWithMetafor) {
   }
 }
 
+// Five studies of one outcome and one of another, a tenth of its scale, as changes from
+// baseline (below 0): with the outcome column or without.
+std::string Outcomes(bool column) {
+  const char* rows[] = {"A,x,-5.1,3.1,40,-4.2,3.3,40", "B,x,-5.4,4.0,42,-4.6,4.4,38",
+                        "C,x,-4.8,3.5,45,-4.1,3.6,44", "D,x,-5.0,2.9,40,-4.3,3.0,41",
+                        "E,x,-5.3,4.8,39,-4.7,4.5,40", "F,y,-0.52,0.34,40,-0.44,0.37,40"};
+  std::string text;
+  for (std::string row : rows) {
+    if (!column) row.erase(row.find(','), 2);
+    text += row + "\n";
+  }
+  return text;
+}
+
 // Each check on a small table: the row with the seeded error says it, and the same table
 // without it says nothing across the studies.
 TEST(AcrossChecks, EachFiresOnItsErrorAndOnlyThere) {
@@ -215,6 +229,12 @@ TEST(AcrossChecks, EachFiresOnItsErrorAndOnlyThere) {
        "most 1.71)"},
       {"group sizes that do not add up", "study,ri,ni,n1i,n2i\nA,0.3,40,20,20\n",
        "study,ri,ni,n1i,n2i\nA,0.3,50,20,20\n", 0, "ni = 50, but n1i + n2i = 40 (20 + 20)"},
+      // Outcomes on scales a tenth apart (changes, so no shares of means): compared within
+      // their outcome, the second's SDs are no SEs; without the column they would look it.
+      {"an outcome column groups the comparisons",
+       "study,outcome,m1i,sd1i,n1i,m2i,sd2i,n2i\n" + Outcomes(true),
+       "study,m1i,sd1i,n1i,m2i,sd2i,n2i\n" + Outcomes(false), 5,
+       "SDs look like standard errors"},
   };
   for (const auto& c : cases) {
     const Checked clean = Check(c.clean);

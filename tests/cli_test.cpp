@@ -336,6 +336,17 @@ TEST(CalcMeta, ChecksAcrossTheStudies) {
   EXPECT_NE(with.out.find(",the same values as row 3: one study entered twice?,"),
             std::string::npos)
       << with.out;
+  // Listed first on the audit page.
+  const std::string audit = ::testing::TempDir() + "quorvane-across.html";
+  ASSERT_EQ(Calc({"meta", "--audit", audit, "-"}, studies).status, 0);
+  std::ifstream page(audit);
+  const std::string html((std::istreambuf_iterator<char>(page)), {});
+  EXPECT_NE(html.find("<h2>Across the studies: 2</h2>"), std::string::npos);
+  EXPECT_NE(html.find("3. B again</a>: <span class=\"check\">the same values as row 2: one "
+                      "study entered twice?"),
+            std::string::npos)
+      << html.substr(0, 3000);
+  EXPECT_LT(html.find("Across the studies: 2"), html.find("<section id=\"study-1\">"));
   const Result without = Calc({"meta", "--no-across"}, studies);
   EXPECT_EQ(without.err, "");
   // The same table but for those words.
