@@ -37,12 +37,14 @@ best() {  # best of 3 wall times
   echo "$b"
 }
 plain=$(best "$calc" meta "$tmp/studies.csv")
+streamed=$(best "$calc" meta --no-across "$tmp/studies.csv")
 bounds=$(best "$calc" meta --bounds "$tmp/studies.csv")
 audit=$(best "$calc" meta --audit "$tmp/audit.html" "$tmp/studies.csv")
 both=$(best "$calc" meta --bounds --audit "$tmp/audit.html" "$tmp/studies.csv")
 extract=$(best "$calc" extract "$tmp/results.txt")
 found=$("$calc" extract "$tmp/results.txt" 2>&1 >/dev/null | sed 's/^quorvane-calc: //')
-echo "$rows rows, best of 3:"
+echo "$rows rows, best of 3 (plain: with the checks across the studies, as meta runs by default):"
+awk -v p="$plain" -v s="$streamed" 'BEGIN { printf "  --no-across %.2f s (%.2f x plain)\n", s, s / p }'
 awk -v p="$plain" -v b="$bounds" -v a="$audit" -v ab="$both" -v mb="$(( $(stat -c %s "$tmp/audit.html") / 1048576 ))" 'BEGIN {
   printf "  plain %.2f s; --bounds %.2f s (%.2f x); --audit %.2f s (%.2f x, page %d MiB); both %.2f s (%.2f x)\n",
     p, b, b / p, a, a / p, mb, ab, ab / p }'
