@@ -122,7 +122,10 @@ int Meta(const Args& args) {
       if (++i == args.size()) return UsageError(std::string(arg) + " needs a value");
       if (arg == "--measure") {
         const auto measure = meta::MeasureNamed(args[i]);
-        if (!measure) return UsageError("--measure takes SMD, SMCC, COR, ZCOR, OR or PHI");
+        if (!measure) {
+          return UsageError(
+              "--measure takes SMD, SMCC, COR, ZCOR, OR, PHI, RR, RD, MD, ROM, SMDH or UCOR");
+        }
         options.measure = *measure;
       } else {
         const std::string_view v = args[i];
@@ -248,7 +251,8 @@ const Command* ExtractCommand() {
 const Command* MetaCommand() {
   static const Command kMeta{
       "meta",
-      "       quorvane-calc meta [--measure SMD|SMCC|COR|ZCOR|OR|PHI] [--level PERCENT]\n"
+      "       quorvane-calc meta [--measure SMD|SMCC|COR|ZCOR|OR|PHI|RR|RD|MD|ROM|SMDH|UCOR]\n"
+      "                          [--level PERCENT]\n"
       "                          [--sep ,|;|tab] [--dec .|,] [--bounds] [--no-across]\n"
       "                          [--audit HTML] [--explain] [FILE]\n",
       "meta reads a table of studies (UTF-8, a header row, one study a row; separated by commas,\n"

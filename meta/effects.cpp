@@ -2,6 +2,7 @@
 #include "effects.h"
 
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <numbers>
@@ -137,6 +138,46 @@ Effects FromR(double r, double n) {
   return e;
 }
 
+// Two groups' means, SDs and sizes in their own metrics (escalc's defaults): the raw mean
+// difference MD = m1 − m2, V = sd1²/n1 + sd2²/n2; the log ratio of means ROM = log(m1/m2),
+// V = sd1²/(n1 m1²) + sd2²/(n2 m2²), for means above 0 (Hedges, Gurevitch and Curtis 1999); and
+// SMDH = J(n1 + n2 − 2) (m1 − m2) / √((sd1² + sd2²)/2) with Bonett's (2009) variance,
+// J² (SMDH² (sd1⁴/(n1−1) + sd2⁴/(n2−1)) / (2 (sd1² + sd2²)²) + (sd1²/(n1−1) + sd2²/(n2−1)) /
+// ((sd1² + sd2²)/2)).
+void RawMeasures(Effects& e, double m1, double m2, double sd1, double sd2, double n1, double n2) {
+  const double v1 = sd1 * sd1, v2 = sd2 * sd2;
+  e.md = m1 - m2;
+  e.vmd = v1 / n1 + v2 / n2;
+  if (m1 > 0 && m2 > 0) {
+    e.rom = std::log(m1 / m2);
+    e.vrom = v1 / (n1 * m1 * m1) + v2 / (n2 * m2 * m2);
+  } else {
+    e.rom_why = "ROM needs both means above 0";
+  }
+  if (const auto j = HedgesJ(n1 + n2 - 2)) {
+    const double y = *j * (m1 - m2) / std::sqrt((v1 + v2) / 2);
+    e.smdh = y;
+    e.vsmdh = *j * *j *
+              (y * y * (v1 * v1 / (n1 - 1) + v2 * v2 / (n2 - 1)) / (2 * (v1 + v2) * (v1 + v2)) +
+               (v1 / (n1 - 1) + v2 / (n2 - 1)) / ((v1 + v2) / 2));
+  }
+}
+
+// Gauss's 2F1(1/2, 1/2; c; x) for c > 1 and 0 <= x <= 1, from Euler's integral with t = u²:
+// Γ(c) / (Γ(1/2) Γ(c − 1/2)) · 2 ∫₀¹ (1 − u²)^(c − 3/2) (1 − x u²)^(−1/2) du, by tanh-sinh
+// quadrature, which takes the ends' singularities in its stride.
+double HalfHalf2F1(double c, double x) {
+  static boost::math::quadrature::tanh_sinh<double> integrator;  // (its integrate is not const)
+  const double integral = integrator.integrate(
+      [&](double u) {
+        const double w = 1 - u * u;
+        return std::pow(w, c - 1.5) / std::sqrt(1 - x * u * u);
+      },
+      0.0, 1.0, 1e-15);  // well past the default √ε: a small r puts a thin layer at u = 1
+  return 2 * integral *
+         std::exp(std::lgamma(c) - std::lgamma(0.5) - std::lgamma(c - 0.5));
+}
+
 }  // namespace
 
 Pair DToLogOdds(double d, double vd) {
@@ -148,7 +189,10 @@ Effects MeansWithSds(const Study& s) {
   const double sd1 = Positive(s, Field::sd1i), sd2 = Positive(s, Field::sd2i);
   // The pooled standard deviation.
   const double sp = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
-  return TwoGroups((Value(s, Field::m1i) - Value(s, Field::m2i)) / sp, n1, n2);
+  const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
+  Effects e = TwoGroups((m1 - m2) / sp, n1, n2);
+  RawMeasures(e, m1, m2, sd1, sd2, n1, n2);
+  return e;
 }
 
 // Standard errors of the means to SDs: SD = SE √n.
@@ -157,7 +201,10 @@ Effects MeansWithSes(const Study& s) {
   const double sd1 = Positive(s, Field::se1i) * std::sqrt(n1);
   const double sd2 = Positive(s, Field::se2i) * std::sqrt(n2);
   const double sp = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
-  return TwoGroups((Value(s, Field::m1i) - Value(s, Field::m2i)) / sp, n1, n2);
+  const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
+  Effects e = TwoGroups((m1 - m2) / sp, n1, n2);
+  RawMeasures(e, m1, m2, sd1, sd2, n1, n2);
+  return e;
 }
 
 // Cohen's d as reported, as escalc reads di under SMD.
@@ -204,8 +251,16 @@ Effects FromF(const Study& s) {
   return TwoGroups(Sign(s) * std::sqrt(f) * std::sqrt(1 / n1 + 1 / n2), n1, n2);
 }
 
+// With it the bias-corrected r of Olkin and Pratt (1958), escalc's UCOR:
+// r 2F1(1/2, 1/2; (n − 2)/2; 1 − r²), V = (1 − UCOR²)² / (n − 1), for n above 4.
 Effects FromCorrelation(const Study& s) {
-  return FromR(Correlation(s, Field::ri), Count(s, Field::ni));
+  const double r = Correlation(s, Field::ri), n = Count(s, Field::ni);
+  Effects e = FromR(r, n);
+  if (n > 4) {
+    e.ucor = r * HalfHalf2F1((n - 2) / 2, 1 - r * r);
+    e.vucor = (1 - *e.ucor * *e.ucor) * (1 - *e.ucor * *e.ucor) / (n - 1);
+  }
+  return e;
 }
 
 // A chi-square with one df: phi = sign √(X² / N).
@@ -253,6 +308,13 @@ Effects FromTable(const Study& s) {
   const double p1 = a2 / (a2 + b2), p2 = c2 / (c2 + d2);
   e.logor = std::log(p1 / (1 - p1)) - std::log(p2 / (1 - p2));
   e.vlogor = 1 / a2 + 1 / b2 + 1 / c2 + 1 / d2;
+  // The log risk ratio and the risk difference, from the same cells (1/2 added as for the odds
+  // ratio, as escalc adds it to all three): log(p1) − log(p2), V = 1/a − 1/n1 + 1/c − 1/n2
+  // (Katz et al. 1978); p1 − p2, V = p1 (1 − p1)/n1 + p2 (1 − p2)/n2.
+  e.logrr = std::log(p1) - std::log(p2);
+  e.vlogrr = 1 / a2 - 1 / (a2 + b2) + 1 / c2 - 1 / (c2 + d2);
+  e.rd = p1 - p2;
+  e.vrd = p1 * (1 - p1) / (a2 + b2) + p2 * (1 - p2) / (c2 + d2);
   const Pair dd = LogOddsToD(*e.logor, *e.vlogor);
   e.d = dd.y;
   e.vd = dd.v;

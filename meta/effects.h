@@ -20,6 +20,9 @@ struct RowError : std::runtime_error {
 // What a row defines before the measure is chosen.
 struct Effects {
   std::optional<double> d, vd, g, vg, r, vr, z, vz, logor, vlogor;
+  // The measures that only some routes give, each its own (escalc's RR, RD, MD, ROM, SMDH, UCOR).
+  std::optional<double> logrr, vlogrr, rd, vrd, md, vmd, rom, vrom, smdh, vsmdh, ucor, vucor;
+  std::string rom_why;  // why a row of means gives no ROM (a mean not above 0)
   bool change = false;  // one group measured twice: d and g only, in their own metric
   bool phi = false;     // r is the phi coefficient of a 2 x 2 table or a chi-square with one df
   bool table = false;   // d is the log odds ratio of a 2 x 2 table converted (escalc's OR2DL)

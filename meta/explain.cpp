@@ -34,6 +34,42 @@ std::string Explain(Measure measure) {
     case Measure::PHI:
       text += "phi and its variance, for 2 x 2 tables and chi-squares with one df.\n";
       break;
+    case Measure::RR:
+      text +=
+          "the log risk ratio, log(p1) - log(p2), and V = 1/ai - 1/n1 + 1/ci - 1/n2\n"
+          "(p1 = ai / n1, p2 = ci / n2; 1/2 added to every cell of a table with a 0), for 2 x 2\n"
+          "tables only   [Katz, Baptista, Azen and Pike 1978; escalc's RR].\n";
+      break;
+    case Measure::RD:
+      text +=
+          "the risk difference, p1 - p2, and V = p1 (1 - p1) / n1 + p2 (1 - p2) / n2 (1/2\n"
+          "added to every cell of a table with a 0, as escalc adds it), for 2 x 2 tables only\n"
+          "[escalc's RD, vtype LS].\n";
+      break;
+    case Measure::MD:
+      text +=
+          "the raw mean difference, m1 - m2, and V = sd1^2 / n1 + sd2^2 / n2, for two groups'\n"
+          "means with SDs or SEs (sd = se sqrt(n))   [escalc's MD, vtype LS].\n";
+      break;
+    case Measure::ROM:
+      text +=
+          "the log ratio of means, log(m1 / m2), and V = sd1^2 / (n1 m1^2) + sd2^2 / (n2 m2^2),\n"
+          "for two groups' means above 0 with SDs or SEs   [Hedges, Gurevitch and Curtis 1999;\n"
+          "escalc's ROM].\n";
+      break;
+    case Measure::SMDH:
+      text +=
+          "the standardised mean difference of groups with unequal variances,\n"
+          "J(n1 + n2 - 2) (m1 - m2) / sqrt((sd1^2 + sd2^2) / 2), and V = J^2 (y^2 (sd1^4 / (n1 - 1)\n"
+          "+ sd2^4 / (n2 - 1)) / (2 (sd1^2 + sd2^2)^2) + (sd1^2 / (n1 - 1) + sd2^2 / (n2 - 1)) /\n"
+          "((sd1^2 + sd2^2) / 2))   [Bonett 2009; escalc's SMDH].\n";
+      break;
+    case Measure::UCOR:
+      text +=
+          "the bias-corrected correlation, r 2F1(1/2, 1/2; (n - 2)/2; 1 - r^2), and\n"
+          "V = (1 - y^2)^2 / (n - 1), for correlations of more than 4 cases   [Olkin and Pratt\n"
+          "1958; escalc's UCOR].\n";
+      break;
   }
   text +=
       "sei = sqrt(vi); ci.lb and ci.ub = yi -/+ z(1/2 + level/200) sei, z the normal quantile.\n\n";

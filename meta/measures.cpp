@@ -58,6 +58,20 @@ Chosen Choose(const Effects& e, Measure measure) {
         throw RowError("PHI needs a 2 x 2 table or a chi-square with one df", Problem::Undefined);
       }
       return {pair(e.r, e.vr, "phi or its variance is not defined for this row")};
+    case Measure::RR:
+      return {pair(e.logrr, e.vlogrr, "RR needs a 2 x 2 table of counts")};
+    case Measure::RD:
+      return {pair(e.rd, e.vrd, "RD needs a 2 x 2 table of counts")};
+    case Measure::MD:
+      return {pair(e.md, e.vmd, "MD needs two groups' means and SDs (or SEs)")};
+    case Measure::ROM:
+      return {pair(e.rom, e.vrom,
+                   e.rom_why.empty() ? "ROM needs two groups' means and SDs (or SEs)"
+                                     : e.rom_why.c_str())};
+    case Measure::SMDH:
+      return {pair(e.smdh, e.vsmdh, "SMDH needs two groups' means and SDs (or SEs)")};
+    case Measure::UCOR:
+      return {pair(e.ucor, e.vucor, "UCOR needs a correlation of more than 4 cases")};
   }
   throw RowError("unknown measure");
 }

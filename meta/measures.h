@@ -13,11 +13,14 @@
 
 namespace quorvane::meta {
 
-// The measure that yi and vi hold for every row.
-enum class Measure { SMD, SMCC, COR, ZCOR, OR, PHI };
-inline constexpr std::array<const char*, 6> kMeasureNames = {"SMD",  "SMCC", "COR",
-                                                             "ZCOR", "OR",   "PHI"};
-static_assert(kMeasureNames.size() == static_cast<std::size_t>(Measure::PHI) + 1);
+// The measure that yi and vi hold for every row, by escalc's names: the standardised mean
+// difference (Hedges' g), of change scores, r, Fisher's z, the log odds ratio, phi; the log risk
+// ratio, the risk difference, the raw mean difference, the log ratio of means, the SMD of
+// heteroscedastic groups, and the bias-corrected r.
+enum class Measure { SMD, SMCC, COR, ZCOR, OR, PHI, RR, RD, MD, ROM, SMDH, UCOR };
+inline constexpr std::array<const char*, 12> kMeasureNames = {
+    "SMD", "SMCC", "COR", "ZCOR", "OR", "PHI", "RR", "RD", "MD", "ROM", "SMDH", "UCOR"};
+static_assert(kMeasureNames.size() == static_cast<std::size_t>(Measure::UCOR) + 1);
 std::optional<Measure> MeasureNamed(std::string_view name);
 const char* NameOf(Measure measure);
 

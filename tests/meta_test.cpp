@@ -29,12 +29,17 @@ namespace meta = quorvane::meta;
 using quorvane::test::ReadNumber;
 using quorvane::test::ReadReference;
 
-TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
-  const auto studies = ReadReference(QUORVANE_META_REFERENCE "/studies.csv");
-  const auto expected = ReadReference(QUORVANE_META_REFERENCE "/expected.csv");
-  ASSERT_GT(studies.size(), 300u);
-  ASSERT_GT(expected.size(), 1200u);
+// Every study of `studies` under every measure of `expected` (id, measure, yi, vi) against
+// escalc's values, relative 1e-10; under the other `measures`, where escalc gives nothing, the
+// row says why instead.
+void AgreesWithEscalc(const std::string& studies_csv, const std::string& expected_csv,
+                      const std::vector<const char*>& measures, std::size_t least_studies) {
+  const auto studies = ReadReference(studies_csv);
+  const auto expected = ReadReference(expected_csv);
+  ASSERT_GT(studies.size(), least_studies);
+  ASSERT_GT(expected.size(), least_studies);
   const auto& header = studies.front();
+  const bool has_kind = header.size() > 1 && header[1] == "kind";
   std::map<std::string, meta::Study> by_id;
   std::map<std::string, std::string> kind_of;
   for (std::size_t row = 1; row < studies.size(); ++row) {
@@ -47,7 +52,7 @@ TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
       }
     }
     by_id[studies[row][0]] = study;
-    kind_of[studies[row][0]] = studies[row][1];
+    kind_of[studies[row][0]] = has_kind ? studies[row][1] : "";
   }
   std::map<std::pair<std::string, std::string>, bool> checked;
   int compared = 0;
@@ -68,9 +73,8 @@ TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
     checked[{e[0], e[1]}] = true;
     ++compared;
   }
-  // Where escalc gives nothing, the row says why instead.
   for (const auto& [id, study] : by_id) {
-    for (const char* name : {"SMD", "SMCC", "COR", "ZCOR", "OR", "PHI"}) {
+    for (const char* name : measures) {
       if (checked.count({id, name})) continue;
       const meta::Result r =
           meta::Compute(study, *meta::MeasureNamed(name), meta::ConfidenceLevel(95));
@@ -78,6 +82,19 @@ TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
     }
   }
   EXPECT_EQ(compared, static_cast<int>(expected.size()) - 1);
+}
+
+TEST(MetaReference, AgreesWithEscalcForEveryKindAndMeasure) {
+  AgreesWithEscalc(QUORVANE_META_REFERENCE "/studies.csv", QUORVANE_META_REFERENCE "/expected.csv",
+                   {"SMD", "SMCC", "COR", "ZCOR", "OR", "PHI"}, 300);
+}
+
+// The log risk ratio, the risk difference, the raw mean difference, the log ratio of means, the
+// SMD of heteroscedastic groups and the bias-corrected r (tests/meta/make_measures.R).
+TEST(MetaReference, MoreMeasuresAgreeWithEscalc) {
+  AgreesWithEscalc(QUORVANE_META_REFERENCE "/measures.csv",
+                   QUORVANE_META_REFERENCE "/measures_expected.csv",
+                   {"RR", "RD", "MD", "ROM", "SMDH", "UCOR"}, 100);
 }
 
 // Runs the table through MetaTable, whole and then one byte at a time; both must agree.

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.sep = kSeps[data[0] & 3];
   options.dec = (data[0] & 4) ? ',' : 0;
   if (options.sep == ',' && options.dec == ',') options.dec = '.';
-  options.measure = static_cast<quorvane::meta::Measure>((data[0] >> 3 & 15) % 6);
+  options.measure = static_cast<quorvane::meta::Measure>((data[0] >> 3 & 15) %
+                                                       quorvane::meta::kMeasureNames.size());
   options.bounds = data[0] & 128;
   const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::size_t split = std::min<std::size_t>(data[1], input.size());
