@@ -150,7 +150,10 @@ void MetaTable::Header(std::string& out) {
     for (auto [column, wanted] : {std::pair{&outcome_column_, "outcome"},
                                   std::pair{&items_column_, "items"},
                                   std::pair{&scale_min_column_, "scale.min"},
-                                  std::pair{&scale_max_column_, "scale.max"}}) {
+                                  std::pair{&scale_max_column_, "scale.max"},
+                                  std::pair{&given_yi_, "yi"}, std::pair{&given_vi_, "vi"},
+                                  std::pair{&given_sei_, "sei"},
+                                  std::pair{&measure_column_, "measure"}}) {
       if (name == wanted && *column < 0) *column = static_cast<std::ptrdiff_t>(i);
     }
   }
@@ -266,6 +269,13 @@ void MetaTable::Study(std::string& out) {
   };
   text.reported = Trimmed(field(reported_column_));
   text.decimal = decimal_;
+  // An effect size given as it is, for a row with no route of its own.
+  for (auto [given, at] : {std::pair{&text.given_yi, given_yi_}, std::pair{&text.given_vi, given_vi_},
+                           std::pair{&text.given_sei, given_sei_}}) {
+    const std::string_view value = Trimmed(field(at));
+    if (!value.empty() && value != "NA") *given = Number(value, decimal_);
+  }
+  text.given_measure = Trimmed(field(measure_column_));
   // The digits each number was printed to matter only to checks and bounds (the means' and
   // SDs' to the checks across the studies).
   if (text.bounds || text.trace || !text.reported.empty()) {

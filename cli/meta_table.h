@@ -129,6 +129,8 @@ class MetaTable {
   std::vector<meta::Facts> facts_;
   std::ptrdiff_t outcome_column_ = -1, items_column_ = -1, scale_min_column_ = -1,
                  scale_max_column_ = -1;
+  // An effect size given as it is: the input's yi, vi, sei and measure columns.
+  std::ptrdiff_t given_yi_ = -1, given_vi_ = -1, given_sei_ = -1, measure_column_ = -1;
   std::vector<std::string> outcomes_;  // the outcomes met, 1 on
   std::vector<std::string> across_;
   meta::AcrossCounts across_counts_;

@@ -131,6 +131,42 @@ std::vector<std::string> Trail(const Route& route, const Study& s, const Effects
   return trail;
 }
 
+// A row's own yi and vi (or its SE), where it has no route: kept as given, with its standard
+// error and interval; refused where its measure column names another measure than the run's,
+// so that no other measure is pooled with the rest unsaid.
+Result Given(const RowText& text, Measure measure, const Level& level, const std::string& check,
+             const std::string& note) {
+  Result result;
+  result.check = check;
+  result.route = "yi vi (as given)";
+  const std::string_view named = text.given_measure;
+  if (!named.empty() && named != NameOf(measure)) {
+    result.error = "its measure is " + std::string(named) + ", not " + NameOf(measure) +
+                   ": left out, never pooled with the others";
+    result.problem = Problem::Undefined;
+    return result;
+  }
+  const double y = *text.given_yi;
+  const double v = text.given_vi ? *text.given_vi : *text.given_sei * *text.given_sei;
+  if (!std::isfinite(y) || !(v > 0) || !std::isfinite(v)) {
+    result.error = text.given_vi ? "vi must be above 0" : "sei must be above 0";
+    result.problem = Problem::Invalid;
+    return result;
+  }
+  const double se = std::sqrt(v);
+  const auto put = [&](Output o, double value) {
+    result.values[static_cast<std::size_t>(o)] = value;
+  };
+  put(Output::yi, y);
+  put(Output::vi, v);
+  put(Output::sei, se);
+  put(Output::ci_lb, y - level.quantile * se);
+  put(Output::ci_ub, y + level.quantile * se);
+  result.note = note;
+  Join(result.note, std::string("yi and its variance as given, taken as ") + NameOf(measure));
+  return result;
+}
+
 }  // namespace
 
 std::string Result::Route() const {
@@ -233,6 +269,10 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     }
     if (text.trace) result.trail = Trail(route, s, e, chosen, measure);
   } catch (const RowError& error) {
+    // No route of its own, but an effect size given: kept as it is, said, its interval made.
+    if (error.problem == Problem::Missing && text.given_yi && (text.given_vi || text.given_sei)) {
+      return Given(text, measure, level, result.check, completed.note);
+    }
     std::string check = result.check;
     if (reported) Join(check, CheckP(*reported));
     const std::string_view route = result.route;

@@ -117,6 +117,11 @@ struct RowText {
   std::array<int, kFieldCount> decimals{};  // digits after the decimal mark, as printed
   bool bounds = false;                      // yi.lo and yi.hi
   bool trace = false;                       // the trail, for an audit
+  // An effect size given as it is (from a regression, an adjusted analysis, another review):
+  // taken where the row has no route of its own, as escalc takes yi and vi; `measure` says what
+  // it is (empty: the run's measure).
+  std::optional<double> given_yi, given_vi, given_sei;
+  std::string_view given_measure;
 };
 
 // A confidence level (percent, above 0 and below 100) with its normal quantile, worked out once

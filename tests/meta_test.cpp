@@ -550,6 +550,43 @@ TEST(MetaRows, ReportedResultsFillAndCheck) {
 }
 
 // What is written reads back as the very doubles computed: nothing rounded for show.
+// An effect size given as it is (a row with yi and vi, or yi and sei, and no route of its own)
+// is kept, with its interval; a row with a route is computed and its old yi and vi replaced; a
+// row whose measure column names another measure is left out with its reason.
+TEST(MetaRows, EffectSizesGivenAsTheyAre) {
+  const std::string input =
+      "study,ri,ni,yi,vi,sei,measure\n"
+      "route wins,0.3,50,9,9,,\n"
+      "given vi,,,0.25,0.04,,\n"
+      "given sei,,,0.25,,0.2,ZCOR\n"
+      "another measure,,,0.5,0.02,,RR\n"
+      "no variance,,,0.4,,,\n"
+      "vi of 0,,,0.4,0,,\n";
+  MetaOptions options;
+  options.measure = meta::Measure::ZCOR;
+  options.across = false;
+  const Converted run = Convert(input, options);
+  const auto rows = Table(run.out);
+  const auto yi = Column(rows, "yi"), vi = Column(rows, "vi"), lb = Column(rows, "ci.lb");
+  const auto route = Column(rows, "route"), note = Column(rows, "note"), error = Column(rows, "error");
+  EXPECT_EQ(yi[0], "0.30951960420311175");  // atanh(0.3): the row's own route
+  EXPECT_EQ(route[0], "ri ni");
+  EXPECT_EQ(yi[1], "0.25");
+  EXPECT_EQ(vi[1], "0.04");
+  EXPECT_EQ(lb[1], "-0.1419927969080108");  // 0.25 - 1.959964 x 0.2
+  EXPECT_EQ(route[1], "yi vi (as given)");
+  EXPECT_EQ(note[1], "yi and its variance as given, taken as ZCOR");
+  EXPECT_EQ(vi[2], "0.04000000000000001");  // 0.2 squared
+  EXPECT_EQ(yi[3], "");
+  EXPECT_EQ(error[3], "its measure is RR, not ZCOR: left out, never pooled with the others");
+  EXPECT_EQ(error[4], "no effect-size columns are filled");
+  EXPECT_EQ(error[5], "vi must be above 0");
+  EXPECT_TRUE(run.failed);  // a vi of 0 is invalid, as a negative n is
+  // meta on its own output gives back the rows it kept (those it left out have no yi in it).
+  const auto again = Table(Convert(run.out, options).out);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(again[i], rows[i]) << i;
+}
+
 TEST(MetaRows, ValuesReadBackExactly) {
   std::string input = "ti,n1i,n2i\n";
   for (int i = 1; i <= 200; ++i) {
