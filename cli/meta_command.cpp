@@ -268,8 +268,11 @@ const Command* MetaCommand() {
           meta::RouteList() +
           "The chi-square column is chisq: escalc's x1i and x2i are events of incidence rates,\n"
           "which are refused with a reason. yi and vi hold --measure for every row (SMD, Hedges'\n"
-          "g, by default); ci.lb and ci.ub the --level confidence interval (95); route names the\n"
-          "columns and any conversion used; note what was assumed or is undefined.\n"
+          "g, by default; RR and RD take 2 x 2 tables, MD, ROM and SMDH means and SDs, UCOR\n"
+          "correlations, as escalc); ci.lb and ci.ub the --level confidence interval (95); route\n"
+          "names the columns and any conversion used; note what was assumed or is undefined. A row\n"
+          "with yi and vi (or sei) and no route of its own is kept as given; a 'measure' column\n"
+          "says what it is, and a row of another measure than --measure is left out, said.\n"
           "Numbers use a full stop, or a decimal comma in ';'-separated tables (--dec says\n"
           "otherwise; --decimal-comma is --sep ';' --dec ','); results are written alike.\n"
           "Empty and NA fields are missing: a row missing what its route needs gets empty results\n"
