@@ -276,14 +276,15 @@ void MetaTable::Study(std::string& out) {
     if (!value.empty() && value != "NA") *given = Number(value, decimal_);
   }
   text.given_measure = Trimmed(field(measure_column_));
-  // The digits each number was printed to matter only to checks and bounds (the means' and
-  // SDs' to the checks across the studies).
+  // The digits each number was printed to matter only to checks and bounds (the means', SDs'
+  // and an interval's to the checks of every row and across the studies).
   if (text.bounds || text.trace || !text.reported.empty()) {
     for (std::size_t f = 0; f < meta::kFieldCount; ++f) {
       if (study[f]) text.decimals[f] = meta::DecimalsOf(Trimmed(field(column_of_[f])));
     }
-  } else if (options_.across) {
-    for (meta::Field f : {meta::Field::m1i, meta::Field::m2i, meta::Field::sd1i, meta::Field::sd2i}) {
+  } else {
+    for (meta::Field f : {meta::Field::m1i, meta::Field::m2i, meta::Field::sd1i, meta::Field::sd2i,
+                          meta::Field::ci_lo, meta::Field::ci_hi}) {
       const std::size_t at = static_cast<std::size_t>(f);
       if (study[at]) text.decimals[at] = meta::DecimalsOf(Trimmed(field(column_of_[at])));
     }

@@ -1,6 +1,7 @@
 // The formulas of every route, each with its source.
 #include "effects.h"
 
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/gamma.hpp>
@@ -355,6 +356,38 @@ Effects FromChange(const Study& s) {
   e.d = (Value(s, Field::m1i) - Value(s, Field::m2i)) / sdd;
   e.vd = 1 / n + *e.d * *e.d / (2 * n);
   HedgesG(e, n - 1, [&](double g, double) { return 1 / n + g * g / (2 * n); });
+  return e;
+}
+
+}  // namespace quorvane::meta
+
+namespace quorvane::meta {
+
+// Two groups' means with the confidence interval of their difference, as trials print them: the
+// SE of the difference is the interval's width over 2 q, and the SD of each group (taken as one)
+// SE / √(1/n1 + 1/n2) (Cochrane Handbook, 6.5.2.3); q is Student's t with n1 + n2 − 2 df where
+// either group has fewer than 60, the normal quantile otherwise, as the Handbook advises.
+Effects FromMeanDifferenceCi(const Study& s) {
+  const double n1 = Count(s, Field::n1i), n2 = Count(s, Field::n2i);
+  const double lo = Value(s, Field::ci_lo), hi = Value(s, Field::ci_hi);
+  const double level = Filled(s, Field::ci_level) ? Value(s, Field::ci_level) : 95;
+  if (!(level > 0 && level < 100)) throw RowError("ci.level must be a percentage above 0 and below 100");
+  if (!(hi > lo)) throw RowError("ci.hi must be above ci.lo");
+  const double tail = 0.5 - level / 200;
+  const bool small = n1 < 60 || n2 < 60;
+  const double q =
+      small ? boost::math::quantile(boost::math::complement(
+                  boost::math::students_t_distribution<double>(n1 + n2 - 2), tail))
+            : boost::math::quantile(boost::math::complement(boost::math::normal_distribution<double>(), tail));
+  const double sd = (hi - lo) / (2 * q) / std::sqrt(1 / n1 + 1 / n2);
+  const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
+  Effects e = TwoGroups((m1 - m2) / sd, n1, n2);
+  RawMeasures(e, m1, m2, sd, sd, n1, n2);
+  char text[160];
+  std::snprintf(text, sizeof text, "SD %.6g of both groups from the %g%% CI of m1 - m2 (%s)", sd,
+                level, small ? ("t with " + std::to_string(static_cast<long long>(n1 + n2 - 2)) + " df").c_str()
+                             : "normal: both groups 60 or more");
+  Note(e, text);
   return e;
 }
 

@@ -51,5 +51,6 @@ Effects FromTable(const Study& s);
 Effects FromChiSquare(const Study& s);
 Effects FromCorrelation(const Study& s);
 Effects FromChange(const Study& s);
+Effects FromMeanDifferenceCi(const Study& s);
 
 }  // namespace quorvane::meta

@@ -253,6 +253,7 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     if (reported) {
       Join(result.check, RowChecks(*reported, filled, route, s, completed.decimals, e));
     }
+    Join(result.check, IntervalCentred(route, s, completed.decimals));
     if (text.bounds) {
       const auto range =
           Range(route, s, completed.decimals, [measure](const Effects& x) -> std::optional<double> {

@@ -51,13 +51,17 @@ enum class Field {
   x1i,
   x2i,
   t1i,
-  t2i
+  t2i,
+  ci_lo,    // a confidence interval of the mean difference, as printed
+  ci_hi,
+  ci_level  // its level, percent (95 where not given)
 };
-inline constexpr std::array<const char*, 24> kFieldNames = {
-    "m1i",  "m2i", "sd1i", "sd2i", "se1i", "se2i",  "n1i", "n2i", "mse", "ti",  "fi",  "pi",
-    "sign", "ai",  "bi",   "ci",   "di",   "chisq", "ni",  "ri",  "x1i", "x2i", "t1i", "t2i"};
+inline constexpr std::array<const char*, 27> kFieldNames = {
+    "m1i",  "m2i", "sd1i", "sd2i", "se1i", "se2i",  "n1i", "n2i", "mse",   "ti",    "fi",
+    "pi",   "sign", "ai",  "bi",   "ci",   "di",    "chisq", "ni", "ri",   "x1i",   "x2i",
+    "t1i",  "t2i",  "ci.lo", "ci.hi", "ci.level"};
 inline constexpr std::size_t kFieldCount = kFieldNames.size();
-static_assert(kFieldCount == static_cast<std::size_t>(Field::t2i) + 1);
+static_assert(kFieldCount == static_cast<std::size_t>(Field::ci_level) + 1);
 
 // The columns appended to every row, in order (or written in place of input columns of the same
 // names): the effects, the chosen measure, the route a row was read by, a note on what was

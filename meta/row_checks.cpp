@@ -32,6 +32,8 @@ bool Rounded(Field f, const Route& route) {
     case pi:
     case chisq:
     case ri:
+    case ci_lo:
+    case ci_hi:
       return true;
     case di:  // Cohen's d, unless it is a cell of a table
       return std::find(route.required.begin(), route.required.end(), ai) == route.required.end();
@@ -411,6 +413,21 @@ std::string MseAgainstRow(const Reported& r, const Study& study, const Decimals&
 }
 
 }  // namespace
+
+std::string IntervalCentred(const Route& route, const Study& study, const Decimals& decimals) {
+  if (route.compute != FromMeanDifferenceCi) return "";
+  const auto v = [&](Field f) { return *study[At(f)]; };
+  const auto half = [&](Field f) { return 0.5 * std::pow(10.0, -decimals[At(f)]); };
+  const double mid = (v(Field::ci_lo) + v(Field::ci_hi)) / 2, gap = v(Field::m1i) - v(Field::m2i);
+  const double slack = (half(Field::ci_lo) + half(Field::ci_hi)) / 2 + half(Field::m1i) +
+                       half(Field::m2i);
+  if (std::abs(mid - gap) <= slack * (1 + 1e-9)) return "";
+  const int places = std::max({decimals[At(Field::ci_lo)], decimals[At(Field::ci_hi)], 2});
+  return "the CI [" + Figure(v(Field::ci_lo), decimals[At(Field::ci_lo)]) + ", " +
+         Figure(v(Field::ci_hi), decimals[At(Field::ci_hi)]) + "] is centred on " +
+         Figure(mid, places) + ", not on m1 - m2 = " + Figure(gap, places) +
+         ": an interval on another scale (a ratio's), or a typo";
+}
 
 std::string ResultChecks(const Reported& r) {
   std::string all = CheckP(r);

@@ -34,6 +34,10 @@ std::optional<std::pair<double, double>> Range(
 // printed beside it (an effect size, eta squared, an interval).
 std::string ResultChecks(const Reported& reported);
 
+// A row read from a confidence interval of m1 − m2: whether the interval is centred on m1 − m2
+// as far as the printed digits tell (empty), or what is amiss.
+std::string IntervalCentred(const Route& route, const Study& study, const Decimals& decimals);
+
 // Every check the row allows, joined by "; ", or empty.
 std::string RowChecks(const Reported& reported, bool filled, const Route& route, const Study& study,
                       const Decimals& decimals, const Effects& effects);

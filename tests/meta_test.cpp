@@ -587,6 +587,49 @@ TEST(MetaRows, EffectSizesGivenAsTheyAre) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(again[i], rows[i]) << i;
 }
 
+// Two groups' means with the interval of their difference: the SD from the interval's width (t
+// with n1 + n2 - 2 df for groups under 60, normal for larger), then as from SDs. The values are
+// R's: sd <- 3 / (2 * qt(0.975, 48)) / sqrt(2/25), then escalc("SMD", m1i = 12, m2i = 10,
+// sd1i = sd, sd2i = sd, n1i = 25, n2i = 25), and so on.
+TEST(MetaRows, MeansWithTheIntervalOfTheirDifference) {
+  const struct {
+    const char* row;  // n1i,n2i,ci.lo,ci.hi,ci.level
+    double g, vg;     // escalc's yi and vi under SMD, 0 where the row fails
+    const char* note_or_error;
+    const char* check;
+  } cases[] = {
+      {"25,25,0.5,3.5,", 0.74633760308135377, 0.085570198177732204,
+       "SD 2.63763 of both groups from the 95% CI of m1 - m2 (t with 48 df)", ""},
+      {"80,80,0.5,3.5,", 0.41123168348726857, 0.025528473429699293,
+       "SD 4.84031 of both groups from the 95% CI of m1 - m2 (normal: both groups 60 or more)", ""},
+      {"25,25,0.5,3.5,90", 0.62257726403008606, 0.08387602449687187,
+       "SD 3.16195 of both groups from the 90% CI of m1 - m2 (t with 48 df)", ""},
+      {"25,25,1.2,4.8,", 0.62194800256779492, 0.083868193178980699,
+       "SD 3.16515 of both groups from the 95% CI of m1 - m2 (t with 48 df)",
+       "the CI [1.20, 4.80] is centred on 3.00, not on m1 - m2 = 2.00: an interval on another "
+       "scale (a ratio's), or a typo"},
+      {"25,25,3.5,0.5,", 0, 0, "ci.hi must be above ci.lo", ""},
+  };
+  for (const auto& c : cases) {
+    MetaOptions options;
+    options.across = false;
+    const auto rows = Table(
+        Convert(std::string("m1i,m2i,n1i,n2i,ci.lo,ci.hi,ci.level\n12.0,10.0,") + c.row + "\n",
+                options)
+            .out);
+    const auto g = Column(rows, "g"), vg = Column(rows, "vg"), note = Column(rows, "note");
+    const auto check = Column(rows, "check"), error = Column(rows, "error");
+    if (c.g == 0) {
+      EXPECT_EQ(error[0], c.note_or_error) << c.row;
+      continue;
+    }
+    EXPECT_NEAR(ReadNumber(g[0]), c.g, 1e-12 * c.g) << c.row;
+    EXPECT_NEAR(ReadNumber(vg[0]), c.vg, 1e-12 * c.vg) << c.row;
+    EXPECT_EQ(note[0], c.note_or_error) << c.row;
+    EXPECT_EQ(check[0], c.check) << c.row;
+  }
+}
+
 TEST(MetaRows, ValuesReadBackExactly) {
   std::string input = "ti,n1i,n2i\n";
   for (int i = 1; i <= 200; ++i) {

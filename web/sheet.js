@@ -61,13 +61,14 @@
     ci: "c: events, group 2", di: "d: non-events, group 2", chisq: "chi-square (1 df)",
     ni: "N, total", ri: "r", x1i: "events, group 1", x2i: "events, group 2",
     t1i: "person-time, group 1", t2i: "person-time, group 2",
+    "ci.lo": "CI of m1 - m2, lower", "ci.hi": "CI of m1 - m2, upper", "ci.level": "CI level, % (95)",
   };
   const ROUTE_CAPTIONS = {"Cohen's d": {di: "Cohen's d"},
     "one group measured twice": {m1i: "mean, time 1", m2i: "mean, time 2", sd1i: "SD, time 1",
       sd2i: "SD, time 2", ni: "n", ri: "r between times"},
     "a 2 x 2 table from group sizes": {ai: "events, group 1", ci: "events, group 2"}};
   // Fields that may be negative: a phone's decimal keypad has no minus sign.
-  const SIGNED = new Set(["m1i", "m2i", "ti", "pi", "di", "ri"]);
+  const SIGNED = new Set(["m1i", "m2i", "ti", "pi", "di", "ri", "ci.lo", "ci.hi"]);
 
   function setUp(firstCore) {
     // Every call into the core: its text (or a file's bytes) placed in the core's heap with its
