@@ -282,7 +282,7 @@ void MetaTable::Study(std::string& out) {
     for (std::size_t f = 0; f < meta::kFieldCount; ++f) {
       if (study[f]) text.decimals[f] = meta::DecimalsOf(Trimmed(field(column_of_[f])));
     }
-  } else {
+  } else if (options_.across || study[static_cast<std::size_t>(meta::Field::ci_lo)]) {
     for (meta::Field f : {meta::Field::m1i, meta::Field::m2i, meta::Field::sd1i, meta::Field::sd2i,
                           meta::Field::ci_lo, meta::Field::ci_hi}) {
       const std::size_t at = static_cast<std::size_t>(f);

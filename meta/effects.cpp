@@ -181,6 +181,11 @@ double HalfHalf2F1(double c, double x) {
 
 }  // namespace
 
+Pair Ucor(double r, double n) {
+  const double u = r * HalfHalf2F1((n - 2) / 2, 1 - r * r);
+  return {u, (1 - u * u) * (1 - u * u) / (n - 1)};
+}
+
 Pair DToLogOdds(double d, double vd) {
   return {d * kPi / std::sqrt(3.0), vd * kPi * kPi / 3};
 }
@@ -257,10 +262,7 @@ Effects FromF(const Study& s) {
 Effects FromCorrelation(const Study& s) {
   const double r = Correlation(s, Field::ri), n = Count(s, Field::ni);
   Effects e = FromR(r, n);
-  if (n > 4) {
-    e.ucor = r * HalfHalf2F1((n - 2) / 2, 1 - r * r);
-    e.vucor = (1 - *e.ucor * *e.ucor) * (1 - *e.ucor * *e.ucor) / (n - 1);
-  }
+  if (n > 4) e.ucor_of = std::pair{r, n};
   return e;
 }
 

@@ -21,7 +21,10 @@ struct RowError : std::runtime_error {
 struct Effects {
   std::optional<double> d, vd, g, vg, r, vr, z, vz, logor, vlogor;
   // The measures that only some routes give, each its own (escalc's RR, RD, MD, ROM, SMDH, UCOR).
-  std::optional<double> logrr, vlogrr, rd, vrd, md, vmd, rom, vrom, smdh, vsmdh, ucor, vucor;
+  std::optional<double> logrr, vlogrr, rd, vrd, md, vmd, rom, vrom, smdh, vsmdh;
+  // A correlation's r and n, for its bias-corrected r (UCOR), worked out only when asked for:
+  // its quadrature costs more than all the rest of a row.
+  std::optional<std::pair<double, double>> ucor_of;
   std::string rom_why;  // why a row of means gives no ROM (a mean not above 0)
   bool change = false;  // one group measured twice: d and g only, in their own metric
   bool phi = false;     // r is the phi coefficient of a 2 x 2 table or a chi-square with one df
@@ -34,6 +37,9 @@ struct Effects {
 struct Pair {
   double y, v;
 };
+
+// The bias-corrected r of Olkin and Pratt (1958), escalc's UCOR, with its variance: for n above 4.
+Pair Ucor(double r, double n);
 
 // d to the log odds ratio by the logistic factor π / √3 (Hasselblad and Hedges 1995).
 Pair DToLogOdds(double d, double vd);

@@ -71,7 +71,8 @@ Chosen Choose(const Effects& e, Measure measure) {
     case Measure::SMDH:
       return {pair(e.smdh, e.vsmdh, "SMDH needs two groups' means and SDs (or SEs)")};
     case Measure::UCOR:
-      return {pair(e.ucor, e.vucor, "UCOR needs a correlation of more than 4 cases")};
+      if (!e.ucor_of) throw RowError("UCOR needs a correlation of more than 4 cases", Problem::Undefined);
+      return {Ucor(e.ucor_of->first, e.ucor_of->second)};
   }
   throw RowError("unknown measure");
 }
