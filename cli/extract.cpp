@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "checks.h"
 #include "doubles.h"
@@ -16,13 +15,6 @@ namespace quorvane::cli {
 namespace {
 
 namespace meta = quorvane::meta;
-
-// A number as it was printed: with the digits it had.
-std::string AsPrinted(const meta::Printed& printed) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", std::clamp(printed.decimals, 0, 30), printed.value);
-  return text;
-}
 
 // Line ends and runs of blanks as one blank: a study's reported column is one line.
 std::string OneLine(std::string_view text) {
@@ -86,7 +78,7 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
     if (r.df1) e.df1 = meta::Shortest(*r.df1);
     if (r.df2) e.df2 = meta::Shortest(*r.df2);
     if (r.n) e.n = meta::Shortest(*r.n);
-    e.value = AsPrinted(r.value);
+    e.value = r.value.Text();
     if (r.p) e.p = r.p->Text() + (r.p->one_sided ? " (one-sided)" : "");
     if (meta::IsTest(r.statistic)) {
       const double p = meta::PValue(r.statistic, r.value.value, r);
@@ -104,7 +96,7 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
         break;
       case meta::Statistic::F:
         if (*r.df1 == 1) {
-          fill("fi", AsPrinted({std::abs(r.value.value), r.value.decimals}));
+          fill("fi", meta::Printed{std::abs(r.value.value), r.value.decimals}.Text());
         } else {
           e.note += (e.note.empty() ? "" : "; ") + std::string("an F of more than one effect df "
                                                                "gives no d");

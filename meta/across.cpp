@@ -13,13 +13,17 @@ namespace quorvane::meta {
 
 namespace {
 
-// A double's bits, for the keys that find a row entered twice (Emscripten's C++ library has
-// no std::bit_cast).
-std::uint64_t Bits(double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
+// The keys that find a row entered twice: FNV-1a over what is mixed in, a double by its bits
+// (Emscripten's C++ library has no std::bit_cast).
+struct Key {
+  std::uint64_t value = 1469598103934665603ull;
+  void Mix(std::uint64_t v) { value = (value ^ v) * 1099511628211ull; }
+  void Mix(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Mix(bits);
+  }
+};
 
 // A number to `decimals` places (at least `least`), as a message shows it.
 std::string Fig(double v, int decimals, int least = 2) {
@@ -170,9 +174,10 @@ void Twice(const std::vector<Facts>& rows, Words& said, AcrossCounts& counts,
     const Facts& f = rows[i];
     if (f.key) by_values.push_back({f.key, i});
     if (Given(f.yi) && Given(f.vi)) {
-      std::uint64_t key = 1469598103934665603ull;
-      for (double v : {f.yi, f.vi}) key = (key ^ Bits(v)) * 1099511628211ull;
-      by_result.push_back({key, i});
+      Key key;
+      key.Mix(f.yi);
+      key.Mix(f.vi);
+      by_result.push_back({key.value, i});
     }
   }
   std::sort(by_values.begin(), by_values.end());
@@ -241,11 +246,6 @@ struct Arms {
   double Median() const {
     const std::size_t n = sorted.size();
     return n % 2 ? sorted[n / 2].first : (sorted[n / 2 - 1].first + sorted[n / 2].first) / 2;
-  }
-  std::size_t OtherRows(std::size_t row) const {
-    std::size_t own = 0;
-    for (const auto& [v, r] : sorted) own += r == row;
-    return (sorted.size() - own) / 2;
   }
 };
 
@@ -514,9 +514,8 @@ Facts FactsOf(const Study& s, const std::array<int, kFieldCount>& decimals, cons
   }
   // The route and the values it read (its columns as the route column names them).
   if (!r.route.empty()) {
-    std::uint64_t key = 1469598103934665603ull;
-    const auto mix = [&](std::uint64_t v) { key = (key ^ v) * 1099511628211ull; };
-    for (char c : r.route) mix(static_cast<unsigned char>(c));
+    Key key;
+    for (char c : r.route) key.Mix(std::uint64_t{static_cast<unsigned char>(c)});
     std::string_view rest = r.route;
     bool any = false;  // a row filled from its reported text alone has none of its own
     while (!rest.empty()) {
@@ -526,13 +525,13 @@ Facts FactsOf(const Study& s, const std::array<int, kFieldCount>& decimals, cons
       if (name.ends_with(']')) name.remove_suffix(1);
       for (std::size_t i = 0; i < kFieldCount; ++i) {
         if (name == kFieldNames[i] && s[i]) {
-          mix(Bits(*s[i]));
+          key.Mix(*s[i]);
           any = true;
         }
       }
       rest.remove_prefix(std::min(end + 1, rest.size()));
     }
-    if (any) f.key = key ? key : 1;
+    if (any) f.key = key.value ? key.value : 1;
   }
   return f;
 }

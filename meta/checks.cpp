@@ -16,14 +16,13 @@ bool TwoSided(Statistic s) {
   return s == Statistic::t || s == Statistic::r || s == Statistic::z;
 }
 
-// "2.31": as many decimals as the reported value has, at least two.
-std::string Like(double v, int decimals) {
+}  // namespace
+
+std::string Figure(double v, int decimals) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f", std::max(2, decimals), v);
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 2, 17), v);
   return text;
 }
-
-}  // namespace
 
 std::string PText(double p) {
   if (p < 0.001) return "< .001";
@@ -87,7 +86,7 @@ std::string CheckValue(const Reported& r, double lo, double hi, double computed,
                        const std::string& source) {
   if (hi >= r.value.Lo() && lo <= r.value.Hi()) return "";
   return r.Text() + " reported, " + source + " give " + NameOf(r.statistic) + " = " +
-         Like(computed, r.value.decimals);
+         Figure(computed, r.value.decimals);
 }
 
 }  // namespace quorvane::meta

@@ -9,6 +9,10 @@
 
 namespace quorvane::meta {
 
+// A number as a message writes it beside a printed one: to that one's decimals, at least two
+// ("2.31", "0.66").
+std::string Figure(double v, int decimals);
+
 // A p value as a message writes it: ".049", "< .001".
 std::string PText(double p);
 

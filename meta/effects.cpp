@@ -152,8 +152,6 @@ void RawMeasures(Effects& e, double m1, double m2, double sd1, double sd2, doubl
   if (m1 > 0 && m2 > 0) {
     e.rom = std::log(m1 / m2);
     e.vrom = v1 / (n1 * m1 * m1) + v2 / (n2 * m2 * m2);
-  } else {
-    e.rom_why = "ROM needs both means above 0";
   }
   if (const auto j = HedgesJ(n1 + n2 - 2)) {
     const double y = *j * (m1 - m2) / std::sqrt((v1 + v2) / 2);

@@ -25,7 +25,6 @@ struct Effects {
   // A correlation's r and n, for its bias-corrected r (UCOR), worked out only when asked for:
   // its quadrature costs more than all the rest of a row.
   std::optional<std::pair<double, double>> ucor_of;
-  std::string rom_why;  // why a row of means gives no ROM (a mean not above 0)
   bool change = false;  // one group measured twice: d and g only, in their own metric
   bool phi = false;     // r is the phi coefficient of a 2 x 2 table or a chi-square with one df
   bool table = false;   // d is the log odds ratio of a 2 x 2 table converted (escalc's OR2DL)

@@ -65,9 +65,10 @@ Chosen Choose(const Effects& e, Measure measure) {
     case Measure::MD:
       return {pair(e.md, e.vmd, "MD needs two groups' means and SDs (or SEs)")};
     case Measure::ROM:
+      // A row of means has its MD; without its ROM, a mean is not above 0.
       return {pair(e.rom, e.vrom,
-                   e.rom_why.empty() ? "ROM needs two groups' means and SDs (or SEs)"
-                                     : e.rom_why.c_str())};
+                   e.md ? "ROM needs both means above 0"
+                        : "ROM needs two groups' means and SDs (or SEs)")};
     case Measure::SMDH:
       return {pair(e.smdh, e.vsmdh, "SMDH needs two groups' means and SDs (or SEs)")};
     case Measure::UCOR:

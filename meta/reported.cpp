@@ -788,6 +788,12 @@ double Printed::Hi() const {
   return value + 0.5 * std::pow(10.0, -decimals);
 }
 
+std::string Printed::Text() const {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 30), value);
+  return text;
+}
+
 const char* NameOf(Statistic statistic) {
   switch (statistic) {
     case Statistic::t:
@@ -857,9 +863,7 @@ double ReportedP::Hi() const {
 
 std::string ReportedP::Text() const {
   if (relation == Relation::Greater && value.value == 0.05 && value.decimals == 0) return "ns";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", std::clamp(value.decimals, 0, 30), value.value);
-  std::string number = text;
+  std::string number = value.Text();
   if (number.starts_with("0.")) number.erase(0, 1);  // ".042", as papers print p
   const char* relation_text = relation == Relation::Equal  ? " = "
                               : relation == Relation::Less ? " < "
@@ -884,9 +888,7 @@ std::string Reported::Text() const {
     for (std::size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + args[i];
     text += ")";
   }
-  char number[64];
-  std::snprintf(number, sizeof number, "%.*f", std::clamp(value.decimals, 0, 30), value.value);
-  return text + " = " + number;
+  return text + " = " + value.Text();
 }
 
 std::vector<Found> FindResults(std::string_view text, char decimal) {

@@ -22,6 +22,7 @@ struct Printed {
   int decimals = 0;
   double Lo() const;
   double Hi() const;
+  std::string Text() const;  // to the digits it was printed to: "2.10", "-0.30", "1200"
 };
 
 // The place of the last digit of a number's text, as Printed::decimals counts it.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "checks.h"
@@ -202,13 +201,6 @@ std::optional<std::pair<double, double>> Range(
 }
 
 namespace {
-
-// "0.66", to the decimals of the number it is held against, at least two.
-std::string Figure(double v, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 2, 17), v);
-  return text;
-}
 
 // The df and N printed against the row's own sizes: a mismatch means a wrong n, another test, or
 // covariates; the row's sizes are the ones used.
