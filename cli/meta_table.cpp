@@ -283,8 +283,8 @@ void MetaTable::Study(std::string& out) {
       if (study[f]) text.decimals[f] = meta::DecimalsOf(Trimmed(field(column_of_[f])));
     }
   } else if (options_.across || study[static_cast<std::size_t>(meta::Field::ci_lo)]) {
-    for (meta::Field f : {meta::Field::m1i, meta::Field::m2i, meta::Field::sd1i, meta::Field::sd2i,
-                          meta::Field::ci_lo, meta::Field::ci_hi}) {
+    using enum meta::Field;
+    for (meta::Field f : {m1i, m2i, sd1i, sd2i, ci_lo, ci_hi, mdi, ori, rri, ri}) {
       const std::size_t at = static_cast<std::size_t>(f);
       if (study[at]) text.decimals[at] = meta::DecimalsOf(Trimmed(field(column_of_[at])));
     }

@@ -1,12 +1,17 @@
 // The formulas of every route, each with its source.
 #include "effects.h"
 
+#include "doubles.h"
+
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/gamma.hpp>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <vector>
 
 namespace quorvane::meta {
 
@@ -363,31 +368,283 @@ Effects FromChange(const Study& s) {
 
 namespace quorvane::meta {
 
-// Two groups' means with the confidence interval of their difference, as trials print them: the
-// SE of the difference is the interval's width over 2 q, and the SD of each group (taken as one)
-// SE / √(1/n1 + 1/n2) (Cochrane Handbook, 6.5.2.3); q is Student's t with n1 + n2 − 2 df where
-// either group has fewer than 60, the normal quantile otherwise, as the Handbook advises.
+namespace {
+
+// A printed interval's level (percent, 95 where none is given) and its ends, checked.
+struct Interval {
+  double lo, hi, level, tail;  // tail: the share of one side, 0.025 for 95 %
+};
+Interval IntervalOf(const Study& s) {
+  Interval i{Value(s, Field::ci_lo), Value(s, Field::ci_hi),
+             Filled(s, Field::ci_level) ? Value(s, Field::ci_level) : 95, 0};
+  if (!(i.level > 0 && i.level < 100)) {
+    throw RowError("ci.level must be a percentage above 0 and below 100");
+  }
+  if (!(i.hi > i.lo)) throw RowError("ci.hi must be above ci.lo");
+  i.tail = 0.5 - i.level / 200;
+  return i;
+}
+
+// The normal quantile above which `tail` lies, and the one below which `p` lies.
+double NormalQuantile(double tail) {
+  return boost::math::quantile(
+      boost::math::complement(boost::math::normal_distribution<double>(), tail));
+}
+double NormalAt(double p) {
+  return boost::math::quantile(boost::math::normal_distribution<double>(), p);
+}
+
+// A negative operand in brackets, so that a worked line reads in R as meant.
+std::string Paren(double v) {
+  return v < 0 ? "(" + Shortest(v) + ")" : Shortest(v);
+}
+
+std::string Shown(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+// A mean difference's interval to the SD of both groups: the SE of the difference is the
+// interval's width over 2 q, and the SD of each group (taken as one) SE / √(1/n1 + 1/n2)
+// (Cochrane Handbook, 6.5.2.3); q is Student's t with n1 + n2 − 2 df where either group has fewer
+// than 60, the normal quantile otherwise, as the Handbook advises.
+double SdFromInterval(const Study& s, double n1, double n2, Effects& e) {
+  const Interval i = IntervalOf(s);
+  const bool small = n1 < 60 || n2 < 60;
+  const double q = small ? boost::math::quantile(boost::math::complement(
+                               boost::math::students_t_distribution<double>(n1 + n2 - 2), i.tail))
+                         : NormalQuantile(i.tail);
+  const double se = (i.hi - i.lo) / (2 * q);
+  const double sd = se / std::sqrt(1 / n1 + 1 / n2);
+  e.worked.push_back("SE = (ci.hi - ci.lo) / (2 q) = (" + Shortest(i.hi) + " - " + Paren(i.lo) +
+                     ") / (2 × " + Shortest(q) + ") = " + Shortest(se) + ", q = " +
+                     (small ? "qt(" + Shortest(1 - i.tail) + ", " + Shortest(n1 + n2 - 2) + ")"
+                            : "qnorm(" + Shortest(1 - i.tail) + ")"));
+  e.worked.push_back("sd1 = sd2 = SE / sqrt(1/n1 + 1/n2) = " + Shortest(se) + " / sqrt(1/" +
+                     Shortest(n1) + " + 1/" + Shortest(n2) + ") = " + Shortest(sd));
+  Note(e, "SD " + Shown(sd) + " of both groups from the " + Shown(i.level) + "% CI of " +
+              (Filled(s, Field::mdi) && !Filled(s, Field::m1i) ? "the mean difference" : "m1 - m2") +
+              " (" +
+              (small ? "t with " + std::to_string(static_cast<long long>(n1 + n2 - 2)) + " df"
+                     : std::string("normal: both groups 60 or more")) +
+              ")");
+  return sd;
+}
+
+}  // namespace
+
+// Two groups' means with the confidence interval of their difference, as trials print them.
 Effects FromMeanDifferenceCi(const Study& s) {
   const double n1 = Count(s, Field::n1i), n2 = Count(s, Field::n2i);
-  const double lo = Value(s, Field::ci_lo), hi = Value(s, Field::ci_hi);
-  const double level = Filled(s, Field::ci_level) ? Value(s, Field::ci_level) : 95;
-  if (!(level > 0 && level < 100)) throw RowError("ci.level must be a percentage above 0 and below 100");
-  if (!(hi > lo)) throw RowError("ci.hi must be above ci.lo");
-  const double tail = 0.5 - level / 200;
-  const bool small = n1 < 60 || n2 < 60;
-  const double q =
-      small ? boost::math::quantile(boost::math::complement(
-                  boost::math::students_t_distribution<double>(n1 + n2 - 2), tail))
-            : boost::math::quantile(boost::math::complement(boost::math::normal_distribution<double>(), tail));
-  const double sd = (hi - lo) / (2 * q) / std::sqrt(1 / n1 + 1 / n2);
+  Effects note;
+  const double sd = SdFromInterval(s, n1, n2, note);
   const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
   Effects e = TwoGroups((m1 - m2) / sd, n1, n2);
   RawMeasures(e, m1, m2, sd, sd, n1, n2);
-  char text[160];
-  std::snprintf(text, sizeof text, "SD %.6g of both groups from the %g%% CI of m1 - m2 (%s)", sd,
-                level, small ? ("t with " + std::to_string(static_cast<long long>(n1 + n2 - 2)) + " df").c_str()
-                             : "normal: both groups 60 or more");
-  Note(e, text);
+  Note(e, note.note);
+  e.worked = std::move(note.worked);
+  return e;
+}
+
+// A mean difference printed with its interval and no means: d and MD as from the means, but no
+// ratio of means and no SMDH, which need the means or two SDs.
+Effects FromMdCi(const Study& s) {
+  const double n1 = Count(s, Field::n1i), n2 = Count(s, Field::n2i);
+  Effects note;
+  const double sd = SdFromInterval(s, n1, n2, note);
+  const double md = Value(s, Field::mdi);
+  Effects e = TwoGroups(md / sd, n1, n2);
+  e.md = md;
+  e.vmd = sd * sd * (1 / n1 + 1 / n2);
+  e.only = "a mean difference with its CI gives SMD, MD, COR and ZCOR (ROM and SMDH need the means)";
+  Note(e, note.note);
+  e.worked = std::move(note.worked);
+  return e;
+}
+
+namespace {
+
+// A ratio printed with its interval, both on the ratio scale: the log ratio, and its SE from the
+// interval's width on the log scale over 2 z (Cochrane Handbook, 6.3.2; a ratio's interval is
+// made on the normal scale of its log).
+Pair LogRatio(const Study& s, Field estimate, Effects& e) {
+  const double ratio = Positive(s, estimate);
+  const Interval i = IntervalOf(s);
+  if (!(i.lo > 0)) throw RowError("ci.lo must be greater than 0 for a ratio");
+  const double q = NormalQuantile(i.tail);
+  const double se = (std::log(i.hi) - std::log(i.lo)) / (2 * q);
+  e.worked.push_back("log ratio = log(" + Shortest(ratio) + ") = " + Shortest(std::log(ratio)) +
+                     "; SE = (log(ci.hi) - log(ci.lo)) / (2 z) = (log(" + Shortest(i.hi) +
+                     ") - log(" + Shortest(i.lo) + ")) / (2 × " + Shortest(q) + ") = " +
+                     Shortest(se) + "; V = SE^2 = " + Shortest(se * se));
+  Note(e, "SE " + Shown(se) + " of the log ratio from its " + Shown(i.level) +
+              "% CI (normal, on the log scale)");
+  return {std::log(ratio), se * se};
+}
+
+}  // namespace
+
+// An odds ratio with its interval: the log odds ratio, and d from it by the logistic factor, as
+// from a table (escalc's OR2DL).
+Effects FromOddsRatioCi(const Study& s) {
+  Effects e;
+  const Pair lor = LogRatio(s, Field::ori, e);
+  e.logor = lor.y;
+  e.vlogor = lor.v;
+  e.table = true;
+  const Pair d = LogOddsToD(lor.y, lor.v);
+  e.d = d.y;
+  e.vd = d.v;
+  e.only = "an odds ratio with its CI gives OR and SMD (as d, escalc's OR2DL)";
+  return e;
+}
+
+Effects FromRiskRatioCi(const Study& s) {
+  Effects e;
+  const Pair lrr = LogRatio(s, Field::rri, e);
+  e.logrr = lrr.y;
+  e.vlogrr = lrr.v;
+  e.only = "a risk ratio with its CI gives only RR";
+  return e;
+}
+
+// A correlation with its interval and no n: the interval's width on Fisher's z gives
+// SE = 1 / √(n − 3), so n = 3 + 1 / SE²; then as a correlation with that n.
+Effects FromCorrelationCi(const Study& s) {
+  const double r = Correlation(s, Field::ri);
+  const Interval i = IntervalOf(s);
+  if (!(i.lo > -1 && i.hi < 1)) throw RowError("a correlation's CI must lie between -1 and 1");
+  const double q = NormalQuantile(i.tail);
+  const double se = (std::atanh(i.hi) - std::atanh(i.lo)) / (2 * q);
+  const double n = 3 + 1 / (se * se);
+  Effects e = FromR(r, n);
+  e.worked.push_back("SE of z = (atanh(ci.hi) - atanh(ci.lo)) / (2 z) = (atanh(" + Shortest(i.hi) +
+                     ") - atanh(" + Paren(i.lo) + ")) / (2 × " + Shortest(q) + ") = " +
+                     Shortest(se) + "; n = 3 + 1 / SE^2 = " + Shortest(n));
+  if (n > 4) e.ucor_of = std::pair{r, n};
+  Note(e, "n " + Shown(n) + " from the " + Shown(i.level) +
+              "% CI on Fisher's z (SE 1 / sqrt(n - 3))");
+  return e;
+}
+
+namespace {
+
+// One group's five-number summary, or the part of it printed, to a mean and an SD: the mean by
+// Luo et al. (2018), the SD by Wan et al. (2014) from a range or quartiles alone and by Shi et
+// al. (2020) from both; with the skewness test of Shi et al. (2023), whose failing says the
+// data are too skewed for a normal-based conversion.
+struct FromFive {
+  double mean, sd;
+  std::optional<std::string> skew;  // the test's words where it fails
+  std::string worked;               // the arithmetic, for an audit
+  const char* sd_method = "Wan et al. 2014";
+};
+
+FromFive FiveToMeanSd(const Study& s, Field med, Field q1f, Field q3f, Field minf, Field maxf,
+                      double n, const char* group) {
+  const double m = Value(s, med);
+  const bool quartiles = Filled(s, q1f) && Filled(s, q3f);
+  const bool range = Filled(s, minf) && Filled(s, maxf);
+  if (!quartiles && !range) {
+    throw RowError(std::string(group) + " needs its quartiles (" + Name(q1f) + ", " + Name(q3f) +
+                       ") or its range (" + Name(minf) + ", " + Name(maxf) + ")",
+                   Problem::Missing);
+  }
+  // min <= q1 <= median <= q3 <= max, over what is given.
+  std::vector<double> order;
+  if (range) order.push_back(Value(s, minf));
+  if (quartiles) order.push_back(Value(s, q1f));
+  order.push_back(m);
+  if (quartiles) order.push_back(Value(s, q3f));
+  if (range) order.push_back(Value(s, maxf));
+  if (!std::is_sorted(order.begin(), order.end())) {
+    throw RowError(std::string(group) + "'s summary is out of order (min <= q1 <= median <= q3 <= max)");
+  }
+  if (order.front() == order.back()) {
+    throw RowError(std::string(group) + "'s summary has no spread");
+  }
+  // ξ(n) and η(n): the expected range and interquartile range of n standard normal values, by
+  // Wan et al.'s approximations (their equations 9 and 16).
+  const double xi = 2 * NormalAt((n - 0.375) / (n + 0.25));
+  const double eta = 2 * NormalAt((0.75 * n - 0.125) / (n + 0.25));
+  FromFive f{};
+  double t = 0, critical = 0;
+  const char* which = "";
+  if (quartiles && range) {
+    const double a = Value(s, minf), b = Value(s, maxf), q1 = Value(s, q1f), q3 = Value(s, q3f);
+    const double w1 = 2.2 / (2.2 + std::pow(n, 0.75)), w2 = 0.7 - 0.72 / std::pow(n, 0.55);
+    f.mean = w1 * (a + b) / 2 + w2 * (q1 + q3) / 2 + (1 - w1 - w2) * m;
+    const double w = 1 / (1 + 0.07 * std::pow(n, 0.6));
+    f.sd = w * (b - a) / xi + (1 - w) * (q3 - q1) / eta;
+    f.worked = "mean = w1 (min + max)/2 + w2 (q1 + q3)/2 + (1 - w1 - w2) median, w1 = " +
+               Shortest(w1) + ", w2 = " + Shortest(w2) + ": " + Shortest(f.mean) +
+               "; SD = w (max - min) / xi + (1 - w) (q3 - q1) / eta, w = " + Shortest(w) +
+               ", xi = " + Shortest(xi) + ", eta = " + Shortest(eta) + ": " + Shortest(f.sd);
+    const double t1 = std::abs((a + b - 2 * m) / (b - a));
+    const double t2 = q3 > q1 ? std::abs((q1 + q3 - 2 * m) / (q3 - q1)) : 0;
+    t = std::max(2.65 * std::log(0.6 * n) / std::sqrt(n) * t1, t2);
+    critical = 3 / std::sqrt(n) - 40 / std::pow(n, 3);
+    f.sd_method = "Shi et al. 2020";
+    which = "of its quartiles and range";
+  } else if (quartiles) {
+    const double q1 = Value(s, q1f), q3 = Value(s, q3f);
+    if (!(q3 > q1)) throw RowError(std::string(group) + "'s quartiles have no spread");
+    const double w = 0.7 + 0.39 / n;
+    f.mean = w * (q1 + q3) / 2 + (1 - w) * m;
+    f.sd = (q3 - q1) / eta;
+    f.worked = "mean = w (q1 + q3)/2 + (1 - w) median, w = 0.7 + 0.39/n = " + Shortest(w) + ": " +
+               Shortest(f.mean) + "; SD = (q3 - q1) / eta = (" + Shortest(q3) + " - " + Paren(q1) +
+               ") / " + Shortest(eta) + " = " + Shortest(f.sd);
+    t = std::abs((q1 + q3 - 2 * m) / (q3 - q1));  // Bowley's skewness
+    critical = 2.65 / std::sqrt(n) - 6 / (n * n);
+    which = "of its quartiles (Bowley's)";
+  } else {
+    const double a = Value(s, minf), b = Value(s, maxf);
+    const double w = 4 / (4 + std::pow(n, 0.75));
+    f.mean = w * (a + b) / 2 + (1 - w) * m;
+    f.sd = (b - a) / xi;
+    f.worked = "mean = w (min + max)/2 + (1 - w) median, w = 4 / (4 + n^0.75) = " + Shortest(w) +
+               ": " + Shortest(f.mean) + "; SD = (max - min) / xi = (" + Shortest(b) + " - " +
+               Paren(a) + ") / " + Shortest(xi) + " = " + Shortest(f.sd);
+    t = std::abs((a + b - 2 * m) / (b - a));
+    critical = 1 / std::log(n + 9) + 2.5 / (n + 1);
+    which = "of its range";
+  }
+  if (t >= critical) {
+    f.skew = std::string(group) + " looks skewed: the skewness " + which + " is " + Shown(t) +
+             ", at or beyond " + Shown(critical) +
+             " (Shi et al. 2023): its mean and SD from the median are doubtful";
+  }
+  return f;
+}
+
+}  // namespace
+
+// Two groups' medians with their quartiles, their ranges or both, to means and SDs, then as from
+// means and SDs.
+Effects FromMedians(const Study& s) {
+  const double n1 = Count(s, Field::n1i), n2 = Count(s, Field::n2i);
+  // The methods were made and tried for samples of 5 or more.
+  if (n1 < 5 || n2 < 5) throw RowError("medians are converted for groups of 5 or more", Problem::Undefined);
+  const FromFive g1 = FiveToMeanSd(s, Field::med1i, Field::q1_1i, Field::q3_1i, Field::min1i,
+                                   Field::max1i, n1, "group 1");
+  const FromFive g2 = FiveToMeanSd(s, Field::med2i, Field::q1_2i, Field::q3_2i, Field::min2i,
+                                   Field::max2i, n2, "group 2");
+  const double sp = std::sqrt(((n1 - 1) * g1.sd * g1.sd + (n2 - 1) * g2.sd * g2.sd) / (n1 + n2 - 2));
+  Effects e = TwoGroups((g1.mean - g2.mean) / sp, n1, n2);
+  RawMeasures(e, g1.mean, g2.mean, g1.sd, g2.sd, n1, n2);
+  Note(e, "means " + Shown(g1.mean) + " and " + Shown(g2.mean) + ", SDs " + Shown(g1.sd) + " and " +
+              Shown(g2.sd) + " from the medians (mean: Luo et al. 2018; SD: " + g1.sd_method +
+              (g1.sd_method == g2.sd_method ? std::string() : std::string(" and ") + g2.sd_method) +
+              ")");
+  for (const auto* g : {&g1, &g2}) {
+    if (g->skew) e.skew += (e.skew.empty() ? "" : "; ") + *g->skew;
+  }
+  e.worked = {"group 1 (n = " + Shortest(n1) + "): " + g1.worked,
+              "group 2 (n = " + Shortest(n2) + "): " + g2.worked,
+              "sp = sqrt(((n1 - 1) sd1^2 + (n2 - 1) sd2^2) / (n1 + n2 - 2)) = " + Shortest(sp) +
+                  "; d = (mean1 - mean2) / sp = " + Shortest(*e.d)};
   return e;
 }
 

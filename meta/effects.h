@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "measures.h"
 
@@ -30,6 +31,11 @@ struct Effects {
   bool table = false;   // d is the log odds ratio of a 2 x 2 table converted (escalc's OR2DL)
   bool from_r = false;  // d and g are converted from a correlation (or phi)
   std::string note;     // what was assumed, or which effects are undefined and why
+  // What a route that gives only some measures gives, said for the others.
+  const char* only = nullptr;
+  std::string skew;  // a median's summary too skewed for its conversion to be trusted
+  // A conversion's steps with their numbers, for an audit (the routes from intervals and medians).
+  std::vector<std::string> worked;
 };
 
 // An estimate with its variance.
@@ -57,5 +63,10 @@ Effects FromChiSquare(const Study& s);
 Effects FromCorrelation(const Study& s);
 Effects FromChange(const Study& s);
 Effects FromMeanDifferenceCi(const Study& s);
+Effects FromMdCi(const Study& s);
+Effects FromOddsRatioCi(const Study& s);
+Effects FromRiskRatioCi(const Study& s);
+Effects FromCorrelationCi(const Study& s);
+Effects FromMedians(const Study& s);
 
 }  // namespace quorvane::meta

@@ -25,8 +25,8 @@ struct Chosen {
 };
 
 Chosen Choose(const Effects& e, Measure measure) {
-  const auto pair = [](std::optional<double> y, std::optional<double> v, const char* why) {
-    if (!y || !v) throw RowError(why, Problem::Undefined);
+  const auto pair = [&e](std::optional<double> y, std::optional<double> v, const char* why) {
+    if (!y || !v) throw RowError(e.only ? e.only : why, Problem::Undefined);
     return Pair{*y, *v};
   };
   if (e.change != (measure == Measure::SMCC)) {
@@ -51,10 +51,12 @@ Chosen Choose(const Effects& e, Measure measure) {
               two_groups ? "z of the point-biserial r" : nullptr};
     case Measure::OR:
       if (e.logor) return {pair(e.logor, e.vlogor, "")};
+      if (!e.d || !e.vd) throw RowError(e.only ? e.only : "no d for the log odds ratio", Problem::Undefined);
       return {DToLogOdds(*e.d, *e.vd),
               two_groups ? "log OR from d as escalc's D2ORL" : "log OR from d of r"};
     case Measure::PHI:
       if (!e.phi) {
+        if (e.only) throw RowError(e.only, Problem::Undefined);
         throw RowError("PHI needs a 2 x 2 table or a chi-square with one df", Problem::Undefined);
       }
       return {pair(e.r, e.vr, "phi or its variance is not defined for this row")};
@@ -72,6 +74,7 @@ Chosen Choose(const Effects& e, Measure measure) {
     case Measure::SMDH:
       return {pair(e.smdh, e.vsmdh, "SMDH needs two groups' means and SDs (or SEs)")};
     case Measure::UCOR:
+      if (!e.ucor_of && e.only) throw RowError(e.only, Problem::Undefined);
       if (!e.ucor_of) throw RowError("UCOR needs a correlation of more than 4 cases", Problem::Undefined);
       return {Ucor(e.ucor_of->first, e.ucor_of->second)};
   }
@@ -256,6 +259,7 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
       Join(result.check, RowChecks(*reported, filled, route, s, completed.decimals, e));
     }
     Join(result.check, IntervalCentred(route, s, completed.decimals));
+    Join(result.check, e.skew);
     if (text.bounds) {
       const auto range =
           Range(route, s, completed.decimals, [measure](const Effects& x) -> std::optional<double> {

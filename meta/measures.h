@@ -52,16 +52,30 @@ enum class Field {
   x2i,
   t1i,
   t2i,
-  ci_lo,    // a confidence interval of the mean difference, as printed
-  ci_hi,
-  ci_level  // its level, percent (95 where not given)
+  ci_lo,     // the confidence interval of the row's estimate (m1 - m2, mdi, ori, rri or ri),
+  ci_hi,     // as printed
+  ci_level,  // its level, percent (95 where not given)
+  mdi,       // a mean difference as printed, with its interval
+  ori,       // an odds ratio as printed (not its log), with its interval
+  rri,       // a risk ratio as printed, with its interval
+  med1i,     // each group's median with its quartiles and/or its smallest and largest value
+  med2i,
+  q1_1i,
+  q3_1i,
+  q1_2i,
+  q3_2i,
+  min1i,
+  max1i,
+  min2i,
+  max2i
 };
-inline constexpr std::array<const char*, 27> kFieldNames = {
-    "m1i",  "m2i", "sd1i", "sd2i", "se1i", "se2i",  "n1i", "n2i", "mse",   "ti",    "fi",
-    "pi",   "sign", "ai",  "bi",   "ci",   "di",    "chisq", "ni", "ri",   "x1i",   "x2i",
-    "t1i",  "t2i",  "ci.lo", "ci.hi", "ci.level"};
+inline constexpr std::array<const char*, 40> kFieldNames = {
+    "m1i",   "m2i",   "sd1i",  "sd2i",  "se1i",     "se2i",  "n1i",   "n2i",   "mse",   "ti",
+    "fi",    "pi",    "sign",  "ai",    "bi",       "ci",    "di",    "chisq", "ni",    "ri",
+    "x1i",   "x2i",   "t1i",   "t2i",   "ci.lo",    "ci.hi", "ci.level", "mdi", "ori",  "rri",
+    "med1i", "med2i", "q1.1i", "q3.1i", "q1.2i",    "q3.2i", "min1i", "max1i", "min2i", "max2i"};
 inline constexpr std::size_t kFieldCount = kFieldNames.size();
-static_assert(kFieldCount == static_cast<std::size_t>(Field::ci_level) + 1);
+static_assert(kFieldCount == static_cast<std::size_t>(Field::max2i) + 1);
 
 // The columns appended to every row, in order (or written in place of input columns of the same
 // names): the effects, the chosen measure, the route a row was read by, a note on what was

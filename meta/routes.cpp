@@ -78,6 +78,30 @@ std::span<const Route> Routes() {
        {"two groups: SE = (ci.hi - ci.lo) / (2 q), q of t with n1 + n2 - 2 df where a group",
         "has fewer than 60, else normal; sd1 = sd2 = SE / sqrt(1/n1 + 1/n2); then as from SDs",
         "[Cochrane Handbook, 6.5.2.3]"}, {}},
+      {"two groups from a mean difference and its CI", {mdi, n1i, n2i, ci_lo, ci_hi},
+       {ci_level}, {}, {SMD, MD},
+       "two groups, a mean difference and its confidence interval", FromMdCi,
+       {"two groups: as from m1 - m2 and its CI, with mdi for m1 - m2; MD = mdi,",
+        "V = SE^2"}, {}},
+      {"two groups from medians", {med1i, med2i, n1i, n2i},
+       {q1_1i, q3_1i, min1i, max1i, q1_2i, q3_2i, min2i, max2i}, {}, {SMD, MD, ROM, SMDH},
+       "two groups, medians with quartiles, ranges (min, max) or both", FromMedians,
+       {"two groups, each group's mean and SD from its median and n with",
+        "quartiles: mean = w (q1 + q3)/2 + (1 - w) median, w = 0.7 + 0.39/n",
+        "  [Luo et al. 2018, eq. 11]; SD = (q3 - q1) / eta(n),",
+        "  eta(n) = 2 qnorm((0.75 n - 0.125) / (n + 0.25))   [Wan et al. 2014, eq. 16];",
+        "  skewed where |q1 + q3 - 2 median| / (q3 - q1) (Bowley's) >= 2.65/sqrt(n) - 6/n^2;",
+        "range: mean = w (min + max)/2 + (1 - w) median, w = 4 / (4 + n^0.75)",
+        "  [Luo et al. 2018, eq. 7]; SD = (max - min) / xi(n),",
+        "  xi(n) = 2 qnorm((n - 0.375) / (n + 0.25))   [Wan et al. 2014, eq. 9];",
+        "  skewed where |min + max - 2 median| / (max - min) >= 1/log(n + 9) + 2.5/(n + 1);",
+        "both: mean = w1 (min + max)/2 + w2 (q1 + q3)/2 + (1 - w1 - w2) median,",
+        "  w1 = 2.2 / (2.2 + n^0.75), w2 = 0.7 - 0.72 / n^0.55   [Luo et al. 2018, eq. 15];",
+        "  SD = w (max - min) / xi(n) + (1 - w) (q3 - q1) / eta(n), w = 1 / (1 + 0.07 n^0.6)",
+        "  [Shi et al. 2020, eq. 10]; skewed where the larger of 2.65 log(0.6 n) / sqrt(n) times",
+        "  the range's skewness and the quartiles' is >= 3/sqrt(n) - 40/n^3;",
+        "the skewness tests: Shi et al. 2023; then as from SDs"},
+       {"    medians are converted for groups of 5 or more; a skewed group is said in check"}},
       {"two groups from means and MSerror", {m1i, m2i, mse, n1i, n2i}, {}, {}, {SMD},
        "two groups, means and the ANOVA's MSerror", MeansWithMse,
        {"two groups: d = (m1 - m2) / sqrt(MSerror)"}, {}},
@@ -113,6 +137,19 @@ std::span<const Route> Routes() {
       {"a correlation", {ri, ni}, {}, {}, {COR, ZCOR, UCOR},
        "a correlation", FromCorrelation,
        {"a correlation"}, {}},
+      {"a correlation and its CI", {ri, ci_lo, ci_hi}, {ci_level}, {ni}, {COR, ZCOR, UCOR},
+       "a correlation and its confidence interval (no ni)", FromCorrelationCi,
+       {"a correlation and its CI: SE = (atanh(ci.hi) - atanh(ci.lo)) / (2 z),",
+        "n = 3 + 1 / SE^2   [Fisher's z; SE = 1 / sqrt(n - 3)]; then as from r and n"}, {}},
+      {"an odds ratio and its CI", {ori, ci_lo, ci_hi}, {ci_level}, {}, {OR},
+       "an odds ratio (not its log) and its confidence interval", FromOddsRatioCi,
+       {"an odds ratio and its CI: log OR = log(ori),",
+        "SE = (log(ci.hi) - log(ci.lo)) / (2 z)   [Cochrane Handbook, 6.3.2];",
+        "d = log OR sqrt(3) / pi, Vd = SE^2 3 / pi^2   [escalc's OR2DL]"}, {}},
+      {"a risk ratio and its CI", {rri, ci_lo, ci_hi}, {ci_level}, {}, {RR},
+       "a risk ratio (not its log) and its confidence interval", FromRiskRatioCi,
+       {"a risk ratio and its CI: log RR = log(rri), SE as for an odds ratio"},
+       {"    z: the normal quantile of the interval's level (1.96 for 95%)"}},
       {"a chi-square with one df", {chisq, ni}, {sign}, {}, {PHI},
        "a chi-square with one df (escalc's x2i are events)", FromChiSquare,
        {"a chi-square with one df: r = sign sqrt(X2 / N)"},
@@ -190,7 +227,11 @@ const Route& RouteFor(const Study& s, Measure measure, const Columns& columns) {
 
 std::string RouteList() {
   std::string text;
-  for (const Route& route : Routes()) text += Indented(ColumnsOf(route)) + route.caption + "\n";
+  for (const Route& route : Routes()) {
+    const std::string columns = Indented(ColumnsOf(route));
+    text += columns.size() > 30 ? "  " + ColumnsOf(route) + "\n" + std::string(30, ' ') : columns;
+    text += std::string(route.caption) + "\n";
+  }
   return text;
 }
 
@@ -199,6 +240,8 @@ std::string RouteFormulas() {
   const std::string continuation(30, ' ');
   for (const Route& route : Routes()) {
     bool first = true;
+    // Columns too many for their place get a line of their own.
+    if (Indented(ColumnsOf(route)).size() > 30) text += "  " + ColumnsOf(route) + "\n", first = false;
     for (const char* line : route.formulas) {
       text += (first ? Indented(ColumnsOf(route)) : continuation) + line + "\n";
       first = false;

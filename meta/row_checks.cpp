@@ -33,6 +33,19 @@ bool Rounded(Field f, const Route& route) {
     case ri:
     case ci_lo:
     case ci_hi:
+    case mdi:
+    case ori:
+    case rri:
+    case med1i:
+    case med2i:
+    case q1_1i:
+    case q3_1i:
+    case q1_2i:
+    case q3_2i:
+    case min1i:
+    case max1i:
+    case min2i:
+    case max2i:
       return true;
     case di:  // Cohen's d, unless it is a cell of a table
       return std::find(route.required.begin(), route.required.end(), ai) == route.required.end();
@@ -407,18 +420,66 @@ std::string MseAgainstRow(const Reported& r, const Study& study, const Decimals&
 }  // namespace
 
 std::string IntervalCentred(const Route& route, const Study& study, const Decimals& decimals) {
-  if (route.compute != FromMeanDifferenceCi) return "";
+  const auto filled = [&](Field f) { return study[At(f)].has_value(); };
+  if (!filled(Field::ci_lo) || !filled(Field::ci_hi)) return "";
   const auto v = [&](Field f) { return *study[At(f)]; };
   const auto half = [&](Field f) { return 0.5 * std::pow(10.0, -decimals[At(f)]); };
-  const double mid = (v(Field::ci_lo) + v(Field::ci_hi)) / 2, gap = v(Field::m1i) - v(Field::m2i);
-  const double slack = (half(Field::ci_lo) + half(Field::ci_hi)) / 2 + half(Field::m1i) +
-                       half(Field::m2i);
-  if (std::abs(mid - gap) <= slack * (1 + 1e-9)) return "";
+  // The scale the interval is symmetric on, and the estimate it belongs to.
+  enum class Scale { linear, log, z } scale = Scale::linear;
+  double estimate = 0, estimate_half = 0;
+  std::string name;
+  if (route.compute == FromMeanDifferenceCi) {
+    estimate = v(Field::m1i) - v(Field::m2i);
+    estimate_half = half(Field::m1i) + half(Field::m2i);
+    name = "m1 - m2";
+  } else if (route.compute == FromMdCi) {
+    estimate = v(Field::mdi), estimate_half = half(Field::mdi), name = "the mean difference";
+  } else if (route.compute == FromOddsRatioCi || route.compute == FromRiskRatioCi) {
+    const Field f = route.compute == FromOddsRatioCi ? Field::ori : Field::rri;
+    estimate = v(f), estimate_half = half(f), scale = Scale::log;
+    name = route.compute == FromOddsRatioCi ? "the odds ratio" : "the risk ratio";
+  } else if (route.compute == FromCorrelationCi || route.compute == FromCorrelation) {
+    estimate = v(Field::ri), estimate_half = half(Field::ri), scale = Scale::z, name = "r";
+  } else {
+    return "";
+  }
+  const auto to = [&](double x) {
+    switch (scale) {
+      case Scale::log:
+        return x > 0 ? std::log(x) : -HUGE_VAL;
+      case Scale::z:
+        return std::atanh(std::clamp(x, -1.0, 1.0));
+      case Scale::linear:
+        break;
+    }
+    return x;
+  };
+  // The interval's middle less the estimate, over every value the printed digits stand for: it
+  // grows with either end and falls with the estimate, so its extremes are at the corners.
+  const double lo = v(Field::ci_lo), hi = v(Field::ci_hi);
+  const double hl = half(Field::ci_lo), hh = half(Field::ci_hi);
+  const double least = (to(lo - hl) + to(hi - hh)) / 2 - to(estimate + estimate_half);
+  const double most = (to(lo + hl) + to(hi + hh)) / 2 - to(estimate - estimate_half);
+  const double tolerance = 1e-9 * (std::abs(to(estimate)) + 1);
+  if (!(least > tolerance || most < -tolerance)) return "";
   const int places = std::max({decimals[At(Field::ci_lo)], decimals[At(Field::ci_hi)], 2});
-  return "the CI [" + Figure(v(Field::ci_lo), decimals[At(Field::ci_lo)]) + ", " +
-         Figure(v(Field::ci_hi), decimals[At(Field::ci_hi)]) + "] is centred on " +
-         Figure(mid, places) + ", not on m1 - m2 = " + Figure(gap, places) +
-         ": an interval on another scale (a ratio's), or a typo";
+  const std::string interval = "the CI [" + Figure(lo, decimals[At(Field::ci_lo)]) + ", " +
+                               Figure(hi, decimals[At(Field::ci_hi)]) + "]";
+  const double middle = (to(lo) + to(hi)) / 2;
+  switch (scale) {
+    case Scale::linear:
+      return interval + " is centred on " + Figure(middle, places) + ", not on " + name + " = " +
+             Figure(estimate, places) + ": an interval on another scale (a ratio's), or a typo";
+    case Scale::log:
+      return interval + " is centred, on the log scale, on " + Figure(std::exp(middle), places) +
+             ", not on " + name + " " + Figure(estimate, places) +
+             ": an interval on another scale, a log value, or a typo";
+    case Scale::z:
+      return interval + " is centred, on Fisher's z, on r = " + Figure(std::tanh(middle), places) +
+             ", not on r = " + Figure(estimate, places) +
+             ": an interval on another scale (of d, or untransformed), or a typo";
+  }
+  return "";
 }
 
 std::string ResultChecks(const Reported& r) {

@@ -69,9 +69,26 @@ double Sign(const Study& s) {
 }  // namespace
 
 std::vector<std::string> Worked(const Route& route, const Study& s, const Effects& e) {
-  std::vector<std::string> w;
+  std::vector<std::string> w = e.worked;  // a conversion's own steps first
   const auto f = route.compute;
-  if (f == MeansWithSds || f == MeansWithSes) {
+  if (f == FromMeanDifferenceCi || f == FromMdCi) {
+    const double n1 = V(s, Field::n1i), n2 = V(s, Field::n2i);
+    const double md = f == FromMdCi ? V(s, Field::mdi) : V(s, Field::m1i) - V(s, Field::m2i);
+    const double sd = std::sqrt(*e.vmd / (1 / n1 + 1 / n2));
+    w.push_back("d = (m1 - m2) / sd = " + B(md) + " / " + N(sd) + " = " + N(e.d));
+    TwoGroupSteps(w, s, e);
+    ZSteps(w, e, n1 + n2);
+  } else if (f == FromMedians) {
+    const double n1 = V(s, Field::n1i), n2 = V(s, Field::n2i);
+    TwoGroupSteps(w, s, e);
+    ZSteps(w, e, n1 + n2);
+  } else if (f == FromOddsRatioCi) {
+    w.push_back("d = log OR sqrt(3) / pi = " + N(e.d) + "; Vd = V 3 / pi^2 = " + N(e.vd));
+  } else if (f == FromCorrelationCi) {
+    const double n = e.vz ? 3 + 1 / *e.vz : 0;
+    RSteps(w, e, n);
+    ZSteps(w, e, n);
+  } else if (f == MeansWithSds || f == MeansWithSes) {
     double sd1 = 0, sd2 = 0;
     const double n1 = V(s, Field::n1i), n2 = V(s, Field::n2i);
     if (f == MeansWithSes) {

@@ -97,6 +97,14 @@ TEST(MetaReference, MoreMeasuresAgreeWithEscalc) {
                    {"RR", "RD", "MD", "ROM", "SMDH", "UCOR"}, 100);
 }
 
+// Medians with quartiles, ranges or both, converted by the published equations, and estimates
+// printed with their intervals (tests/meta/make_conversions.R): escalc's values on the
+// converted means and SDs, and escalc's own values back from the intervals it gives.
+TEST(MetaReference, ConversionsAgreeWithEscalc) {
+  AgreesWithEscalc(QUORVANE_META_REFERENCE "/conversions.csv",
+                   QUORVANE_META_REFERENCE "/conversions_expected.csv", {"RR", "MD"}, 100);
+}
+
 // Runs the table through MetaTable, whole and then one byte at a time; both must agree.
 struct Converted {
   std::string out;
@@ -627,6 +635,66 @@ TEST(MetaRows, MeansWithTheIntervalOfTheirDifference) {
     EXPECT_NEAR(ReadNumber(vg[0]), c.vg, 1e-12 * c.vg) << c.row;
     EXPECT_EQ(note[0], c.note_or_error) << c.row;
     EXPECT_EQ(check[0], c.check) << c.row;
+  }
+}
+
+// What the conversions say beside their numbers: an interval not centred on its own scale (the
+// log scale for ratios, Fisher's z for r, as printed to its digits), a skewed median summary,
+// and what a route cannot give or take.
+TEST(MetaRows, ConversionsSayWhatTheyCannotVouchFor) {
+  const struct {
+    const char* measure;
+    const char* csv;
+    const char* check;  // expected check, or "" for none
+    const char* error;  // expected error, or "" for a result
+  } cases[] = {
+      // 2.32 [1.25, 4.31]: log middle 0.8417, log 2.32 = 0.8416; centred to the digits.
+      {"OR", "ori,ci.lo,ci.hi\n2.32,1.25,4.31\n", "", ""},
+      // The same interval around the wrong estimate: its geometric middle is 2.06.
+      {"OR", "ori,ci.lo,ci.hi\n2.32,1.25,3.39\n",
+       "the CI [1.25, 3.39] is centred, on the log scale, on 2.06, not on the odds ratio 2.32: an "
+       "interval on another scale, a log value, or a typo",
+       ""},
+      // A risk ratio's interval given as the log values' interval: -0.51 and -0.06 are no ratios.
+      {"RR", "rri,ci.lo,ci.hi\n0.75,-0.51,-0.06\n", "", "ci.lo must be greater than 0 for a ratio"},
+      {"SMD", "rri,ci.lo,ci.hi\n0.75,0.60,0.94\n", "", "a risk ratio with its CI gives only RR"},
+      {"COR", "ri,ci.lo,ci.hi\n.32,.12,.50\n", "", ""},
+      // tanh((atanh(.10) + atanh(.50)) / 2) = .31: linear middle .30, not .32 either way.
+      {"COR", "ri,ci.lo,ci.hi\n.40,.10,.50\n",
+       "the CI [0.10, 0.50] is centred, on Fisher's z, on r = 0.31, not on r = 0.40: an interval on "
+       "another scale (of d, or untransformed), or a typo",
+       ""},
+      // With ni the row is a correlation with n; its interval is still held to r.
+      {"COR", "ri,ni,ci.lo,ci.hi\n.40,80,.10,.50\n",
+       "the CI [0.10, 0.50] is centred, on Fisher's z, on r = 0.31, not on r = 0.40: an interval on "
+       "another scale (of d, or untransformed), or a typo",
+       ""},
+      {"ROM", "mdi,n1i,n2i,ci.lo,ci.hi\n2.5,30,32,0.4,4.6\n", "",
+       "a mean difference with its CI gives SMD, MD, COR and ZCOR (ROM and SMDH need the means)"},
+      // Bowley's skewness (4 + 20 - 10) / 16 = 0.875 against 2.65 / sqrt(40) - 6 / 40^2 = 0.4153.
+      {"SMD",
+       "med1i,q1.1i,q3.1i,n1i,med2i,q1.2i,q3.2i,n2i\n5,4,20,40,10,8,13,42\n",
+       "group 1 looks skewed: the skewness of its quartiles (Bowley's) is 0.875, at or beyond "
+       "0.415252 (Shi et al. 2023): its mean and SD from the median are doubtful",
+       ""},
+      {"SMD", "med1i,q1.1i,q3.1i,n1i,med2i,q1.2i,q3.2i,n2i\n12,9,15,40,10,8,13,42\n", "", ""},
+      {"SMD", "med1i,q1.1i,q3.1i,n1i,med2i,q1.2i,q3.2i,n2i\n12,13,15,40,10,8,13,42\n", "",
+       "group 1's summary is out of order (min <= q1 <= median <= q3 <= max)"},
+      {"SMD", "med1i,q1.1i,q3.1i,n1i,med2i,q1.2i,q3.2i,n2i\n12,9,15,4,10,8,13,42\n", "",
+       "medians are converted for groups of 5 or more"},
+      // Quartiles in one group, a range in the other: each converted by its own.
+      {"SMD", "med1i,q1.1i,q3.1i,n1i,med2i,min2i,max2i,n2i\n12,9,15,40,10,2,21,42\n", "", ""},
+      {"SMD", "med1i,q1.1i,q3.1i,n1i,med2i,q1.2i,n2i\n12,9,15,40,10,8,42\n", "",
+       "group 2 needs its quartiles (q1.2i, q3.2i) or its range (min2i, max2i)"},
+  };
+  for (const auto& c : cases) {
+    MetaOptions options;
+    options.across = false;
+    options.measure = *meta::MeasureNamed(c.measure);
+    const auto rows = Table(Convert(c.csv, options).out);
+    EXPECT_EQ(Column(rows, "check")[0], c.check) << c.csv;
+    EXPECT_EQ(Column(rows, "error")[0], c.error) << c.csv;
+    EXPECT_EQ(Column(rows, "yi")[0].empty(), *c.error != 0) << c.csv;
   }
 }
 

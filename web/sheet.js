@@ -62,13 +62,23 @@
     ni: "N, total", ri: "r", x1i: "events, group 1", x2i: "events, group 2",
     t1i: "person-time, group 1", t2i: "person-time, group 2",
     "ci.lo": "CI of m1 - m2, lower", "ci.hi": "CI of m1 - m2, upper", "ci.level": "CI level, % (95)",
+    mdi: "mean difference", ori: "odds ratio (not its log)", rri: "risk ratio (not its log)",
+    med1i: "median, group 1", med2i: "median, group 2", "q1.1i": "Q1, group 1", "q3.1i": "Q3, group 1",
+    "q1.2i": "Q1, group 2", "q3.2i": "Q3, group 2", min1i: "min, group 1", max1i: "max, group 1",
+    min2i: "min, group 2", max2i: "max, group 2",
   };
   const ROUTE_CAPTIONS = {"Cohen's d": {di: "Cohen's d"},
     "one group measured twice": {m1i: "mean, time 1", m2i: "mean, time 2", sd1i: "SD, time 1",
       sd2i: "SD, time 2", ni: "n", ri: "r between times"},
-    "a 2 x 2 table from group sizes": {ai: "events, group 1", ci: "events, group 2"}};
+    "a 2 x 2 table from group sizes": {ai: "events, group 1", ci: "events, group 2"},
+    "two groups from a mean difference and its CI": {"ci.lo": "CI of the MD, lower",
+      "ci.hi": "CI of the MD, upper"},
+    "an odds ratio and its CI": {"ci.lo": "CI of the OR, lower", "ci.hi": "CI of the OR, upper"},
+    "a risk ratio and its CI": {"ci.lo": "CI of the RR, lower", "ci.hi": "CI of the RR, upper"},
+    "a correlation and its CI": {"ci.lo": "CI of r, lower", "ci.hi": "CI of r, upper"}};
   // Fields that may be negative: a phone's decimal keypad has no minus sign.
-  const SIGNED = new Set(["m1i", "m2i", "ti", "pi", "di", "ri", "ci.lo", "ci.hi"]);
+  const SIGNED = new Set(["m1i", "m2i", "ti", "pi", "di", "ri", "ci.lo", "ci.hi", "mdi", "med1i",
+    "med2i", "q1.1i", "q3.1i", "q1.2i", "q3.2i", "min1i", "max1i", "min2i", "max2i"]);
 
   function setUp(firstCore) {
     // Every call into the core: its text (or a file's bytes) placed in the core's heap with its

@@ -423,7 +423,7 @@ function sheetFlows() {
         await page.keyboard.type(label);
         await press("Tab");  // the kind: a correlation, by the arrow keys
         await press("Home");
-        for (let i = 0; i < 10; ++i) await press("ArrowDown");
+        for (let i = 0; i < 12; ++i) await press("ArrowDown");
         await press("Tab");
         await page.keyboard.type(r);
         await press("Tab");
