@@ -1,7 +1,5 @@
 #include "audit.h"
 
-#include <nettle/sha2.h>
-
 #include "audit_html.h"
 
 namespace quorvane::cli {
@@ -15,16 +13,14 @@ void Put(std::FILE* out, std::string_view text) {
 }  // namespace
 
 AuditPage::AuditPage(std::string path)
-    : path_(std::move(path)), sections_(std::tmpfile()), sha_(std::make_unique<sha256_ctx>()) {
-  sha256_init(sha_.get());
-}
+    : path_(std::move(path)), sections_(std::tmpfile()), sha_(Sha256Start()) {}
 
 AuditPage::~AuditPage() {
   if (sections_) std::fclose(sections_);
 }
 
 void AuditPage::Input(std::string_view bytes) {
-  sha256_update(sha_.get(), bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  Sha256Add(*sha_, bytes);
 }
 
 void AuditPage::Across(const std::vector<std::string>& said) {
@@ -38,14 +34,7 @@ void AuditPage::Study(const StudyRecord& s) {
 
 bool AuditPage::Finish(const std::string& command, const std::string& options,
                        const std::string& input, std::size_t studies) {
-  std::uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(sha_.get(), sizeof digest, digest);
-  std::string hex;
-  for (std::uint8_t b : digest) {
-    constexpr char kHex[] = "0123456789abcdef";
-    hex += kHex[b >> 4];
-    hex += kHex[b & 15];
-  }
+  const std::string hex = Sha256Hex(*sha_);
   std::FILE* out = std::fopen(path_.c_str(), "wb");
   if (!out) return false;
   Put(out, AuditHead({std::string("quorvane-calc ") + QUORVANE_VERSION, command, options, input,

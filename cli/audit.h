@@ -11,8 +11,7 @@
 
 #include "audit_html.h"
 #include "meta_table.h"
-
-struct sha256_ctx;
+#include "sha256.h"
 
 namespace quorvane::cli {
 
@@ -38,7 +37,7 @@ class AuditPage {
  private:
   std::string path_;
   std::FILE* sections_ = nullptr;
-  std::unique_ptr<sha256_ctx> sha_;
+  Sha256 sha_;
   AuditSummary summary_;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audit.h"
+#include "doubles.h"
 #include "audit_html.h"
 #include "command.h"
 #include "extract.h"
@@ -128,10 +129,9 @@ int Meta(const Args& args) {
         }
         options.measure = *measure;
       } else {
-        const std::string_view v = args[i];
-        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), options.level);
-        if (ec != std::errc() || end != v.data() + v.size() || !(options.level > 0) ||
-            !(options.level < 100)) {
+        const auto level = meta::ReadDouble(args[i]);
+        if (level) options.level = *level;
+        if (!level || !(options.level > 0) || !(options.level < 100)) {
           return UsageError("--level takes a percentage above 0 and below 100");
         }
       }
