@@ -220,7 +220,7 @@ async function addStudy(page, kind, label, values) {
   if (kind) await page.select(`${row} select[data-column=kind]`, kind);
   for (const [column, text] of Object.entries(values)) {
     if (column === "sign") await page.select(`${row} select[data-column=sign]`, text);
-    else await page.type(`${row} input[data-column=${column}]`, text);
+    else await page.type(`${row} input[data-column="${column}"]`, text);
   }
 }
 
@@ -294,6 +294,31 @@ function sheetFlows() {
         }
       }
     }},
+    {name: "sheet: medians and printed intervals typed give escalc's numbers", stores: true,
+     viewport: [1200, 800], async run(page) {
+      await studies(page);
+      const all = readTable(join(fixtures, "conversions.csv"));
+      const expected = readTable(join(fixtures, "conversions_expected.csv"));
+      const routes = {"medians quartiles": "two groups from medians",
+        "medians range": "two groups from medians", "medians both": "two groups from medians",
+        "OR and its CI": "an odds ratio and its CI", "RR and its CI": "a risk ratio and its CI",
+        "a correlation and its CI": "a correlation and its CI",
+        "a mean difference and its CI": "two groups from a mean difference and its CI"};
+      let index = 0;
+      for (const [kind, route] of Object.entries(routes)) {
+        const study = all.find(s => s.kind === kind);
+        const values = Object.fromEntries(Object.entries(study).filter(
+            ([c, v]) => !["id", "kind"].includes(c) && v !== "" && v !== "NA"));
+        await addStudy(page, route, `${kind} ${study.id}`, values);
+        ++index;
+        for (const want of expected.filter(e => Number(e.id) === Number(study.id))) {
+          await page.select("#measure", want.measure);
+          const [yi, vi] = await yiVi(page, index);
+          near(yi, Number(want.yi), 1e-10, `${kind} ${want.measure} yi`);
+          near(vi, Number(want.vi), 1e-10, `${kind} ${want.measure} vi`);
+        }
+      }
+    }},
     {name: "sheet: meta's fixtures open, save as quorvane-calc meta writes them, and reopen " +
            "unchanged; the REML summary agrees with rma", stores: true, async run(page) {
       page.on("dialog", d => d.accept());
@@ -301,7 +326,8 @@ function sheetFlows() {
       const save = await saving(page);
       const pooled = readTable(join(fixtures, "pool_expected.csv"));
       for (const [name, measure] of [["normand1999", "SMD"], ["molloy2014", "ZCOR"],
-                                     ["egger2001", "OR"], ["studies", "SMD"]]) {
+                                     ["egger2001", "OR"], ["studies", "SMD"],
+                                     ["conversions", "MD"]]) {
         const path = join(fixtures, name + ".csv");
         await openFile(page, path);
         await page.select("#measure", measure);
