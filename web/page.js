@@ -52,7 +52,8 @@
       element = document.createElement("button");
       element.type = "button";
       element.textContent = c.caption;
-      element.setAttribute("aria-label", c.accessible);
+      // Named by what it shows, as a speaking user calls it; what it does described beside.
+      element.setAttribute("aria-description", c.accessible);
     } else if (c.kind === "picture") {
       element = document.createElement("canvas");
       element.width = look.pictureWidth;
@@ -224,9 +225,6 @@
   controls.get("Text1").element.focus();
   status.dataset.ready = "true";
   performance.mark("ready");
-  // The view switch is shown once the window works: drawn earlier, it would be painted while the
-  // page is still being read, and the window would be ready later.
-  document.getElementById("views").hidden = false;
   // Calculations nobody sees, while nobody can click yet: the browser compiles the click's code
   // now rather than on the first click.
   click(0, ["1", "2", "1"].join("\u001f"), separator());  // a result

@@ -43,6 +43,9 @@
   const lookForKept = (_, observer) => {
     if (status.dataset.ready !== "true") return;
     observer?.disconnect();
+    // The view switch is shown once the window works (drawn earlier, it would be painted while
+    // the page is still being read) and once its clicks are heard: never a click lost.
+    $("views").hidden = false;
     setTimeout(() => {
       if (QuorvaneKeep.anyKept(location.pathname)) show("studies");
       else if ("requestIdleCallback" in window) requestIdleCallback(start, {timeout: 3000});
@@ -545,7 +548,9 @@
       const tr = tbody.querySelector(`.study[data-id="${row.id}"]`);
       if (!tr) return;
       for (const box of tr.querySelectorAll("[data-caption]")) {
-        box.setAttribute("aria-label", `${box.dataset.caption}, ${studyName(row, index, label)}`);
+        const name = `${box.dataset.caption}, ${studyName(row, index, label)}`;
+        if (box.tagName === "BUTTON") box.querySelector(".visually-hidden").textContent = name;
+        else box.setAttribute("aria-label", name);
       }
     }
 
@@ -636,10 +641,19 @@
       const actions = cell(tr, "actions");
       for (const [text, name, act] of [["+", "Duplicate", duplicate], ["↑", "Move up", up],
                                        ["↓", "Move down", down], ["✕", "Delete", remove]]) {
-        const b = named(document.createElement("button"), "action-" + name, name, row, index);
+        // Named by its words, not by an aria-label that its symbol would not match.
+        const b = document.createElement("button");
+        b.dataset.column = "action-" + name;
+        b.dataset.caption = name;
         b.type = "button";
-        b.textContent = text;
         b.title = name;
+        const symbol = document.createElement("span");
+        symbol.setAttribute("aria-hidden", "true");
+        symbol.textContent = text;
+        const words = document.createElement("span");
+        words.className = "visually-hidden";
+        words.textContent = `${name}, ${studyName(row, index)}`;
+        b.append(symbol, words);
         b.addEventListener("click", () => act(row.id));
         actions.appendChild(b);
       }
@@ -754,10 +768,11 @@
       });
     }
 
-    function add(focus = true) {
+    // A new study is of the first kind, or of a study's kind where asked (Ctrl+Enter in it):
+    // a kind carried over unasked is a kind not chosen.
+    function add(focus = true, kind = kinds[0].name) {
       const id = newId();
-      change({op: "insert", row: {id, kind: sheet.rows.at(-1)?.kind || kinds[0].name, cells: {}},
-              after: sheet.rows.at(-1)?.id});
+      change({op: "insert", row: {id, kind, cells: {}}, after: sheet.rows.at(-1)?.id});
       makeRows(sheet.rows.length);  // down to the new study, however many are not made yet
       plot();
       if (focus) tbody.lastChild.querySelector("input").focus();
@@ -772,6 +787,7 @@
       renumber();
       plot();
       tbody.children[index].querySelector("input").focus();
+      say(`Duplicated ${studyName(row, index - 1)} as study ${index + 1}.`);
     }
     function move(id, by) {
       const index = sheet.rows.findIndex(r => r.id === id);
@@ -785,6 +801,8 @@
       renumber();
       plot();
       tr.querySelector(`[data-column="action-Move ${by < 0 ? "up" : "down"}"]`).focus();
+      say(`Moved ${studyName(sheet.rows[to], to)} ${by < 0 ? "up" : "down"}: now study ${to + 1} ` +
+          `of ${sheet.rows.length}.`);
     }
     const up = id => move(id, -1);
     const down = id => move(id, 1);
@@ -821,6 +839,10 @@
       tbody.children[index]?.querySelector("input").focus();
     });
     $("add").addEventListener("click", () => add());
+    $("skip").addEventListener("click", e => {
+      e.preventDefault();
+      (tbody.querySelector("[data-column]") || $("add")).focus();
+    });
 
     // --- Paste results: a paragraph's results offered as studies -----------------------------
     // Read as quorvane-calc extract reads them; the coder keeps or leaves each one, and each kept
@@ -942,9 +964,25 @@
     tbody.addEventListener("keydown", e => {
       const from = e.target;
       const column = from.dataset?.column;
-      if (!column || e.altKey || e.ctrlKey || e.metaKey) return;
+      if (!column || e.altKey) return;
       const tr = from.closest(".study");
+      // Ctrl+Enter anywhere in a study: a new study of its kind, at its label.
+      if ((e.ctrlKey || e.metaKey) && e.key === "Enter" && tr) {
+        e.preventDefault();
+        add(true, rowById(tr.dataset.id).kind);
+        return;
+      }
+      if (e.ctrlKey || e.metaKey) return;
       let target = null;
+      // Escape leaves the grid for the toolbar, however many studies lie between.
+      if (e.key === "Escape") {
+        e.preventDefault();
+        $("add").focus();
+        say("The toolbar: Tab and Shift+Tab move along it; Add study starts a study.");
+        return;
+      }
+      // Enter on a button presses it, as everywhere else.
+      if (from.tagName === "BUTTON" && (e.key === "Enter" || e.key === " ")) return;
       const vertical = {Enter: e.shiftKey ? -1 : 1, ArrowDown: 1, ArrowUp: -1}[e.key];
       if (vertical && !(from.tagName === "SELECT" && e.key !== "Enter")) {
         let next = vertical > 0 ? tr.nextElementSibling : tr.previousElementSibling;
@@ -952,10 +990,13 @@
           makeRows();
           next = tr.nextElementSibling;
         }
-        // Enter below the last study starts the next one, as a spreadsheet's next line.
-        if (!next && e.key === "Enter" && vertical > 0) {
-          add(false);
-          next = tbody.lastChild;
+        // Enter in a box below the last study starts the next one, at its label, as a
+        // spreadsheet's next line starts at its first column; never from a list, whose Enter
+        // only chooses.
+        if (!next && e.key === "Enter" && vertical > 0 && from.tagName === "INPUT") {
+          e.preventDefault();
+          add();
+          return;
         }
         if (!next) return;
         const cells = [...tr.querySelectorAll("[data-column]")];

@@ -5,8 +5,8 @@ import {spawnSync} from "node:child_process";
 import {createHash} from "node:crypto";
 import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
-import {basename, join} from "node:path";
-import {pathToFileURL} from "node:url";
+import {basename, dirname, join} from "node:path";
+import {fileURLToPath, pathToFileURL} from "node:url";
 
 import {launch} from "./browser.mjs";
 
@@ -264,6 +264,17 @@ async function saving(page) {
   };
 }
 
+// axe-core (npm, locked) run inside the page as it stands: every violation, with its nodes.
+const axeSource = readFileSync(join(dirname(fileURLToPath(import.meta.url)),
+                                    "node_modules/axe-core/axe.min.js"), "utf8");
+async function axeViolations(page) {
+  await page.evaluate(axeSource);
+  // label-content-name-mismatch is experimental in axe, so off unless asked for.
+  return page.evaluate(async () => (await axe.run(document, {
+    rules: {"label-content-name-mismatch": {enabled: true}}})).violations.map(v =>
+      `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map(n => n.target.join(" ")).join(", ")}`));
+}
+
 const KINDS = {
   means: "two groups from means and SDs", means_se: "two groups from means and SEs",
   mse: "two groups from means and MSerror", t: "two groups from t", F: "two groups from F",
@@ -294,6 +305,17 @@ function sheetFlows() {
         }
       }
     }},
+    ...["light", "dark"].map(scheme => ({
+      name: `axe-core finds no violation in either view (${scheme})`, scheme, stores: true,
+      viewport: [1200, 800], async run(page) {
+        expect(await axeViolations(page), []);
+        await studies(page);
+        await addStudy(page, KINDS.means, "Smith 2001",
+                       {m1i: "12", m2i: "10", sd1i: "3", sd2i: "3.5", n1i: "20", n2i: "22"});
+        await addStudy(page, KINDS.cor, "Jones 2004", {ri: ".3", ni: "50"});
+        await page.waitForSelector("#plot svg");
+        expect(await axeViolations(page), []);
+      }})),
     {name: "sheet: medians and printed intervals typed give escalc's numbers", stores: true,
      viewport: [1200, 800], async run(page) {
       await studies(page);
@@ -440,6 +462,8 @@ function sheetFlows() {
       expect(await page.evaluate(() => document.activeElement.id), "view-studies");
       await press("Enter");
       await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+      await press("Tab");  // the skip link, first in the sheet
+      expect(await page.evaluate(() => document.activeElement.id), "skip");
       await press("Tab", "ArrowDown", "ArrowDown");  // the measure: COR
       expect(await page.$eval("#measure", e => e.value), "COR");
       await press("Tab");
@@ -464,6 +488,55 @@ function sheetFlows() {
              ["0.1000 [-0.2107, 0.4107]", "0.2000 [-0.0450, 0.4450]", "0.3000 [0.0993, 0.5007]"]);
       expect(await page.$eval("#rows .study:nth-child(2) input[data-column=ri]",
                               e => e.getAttribute("aria-label")), "r, B");
+    }},
+    {name: "sheet: Enter presses a row's buttons and never adds a study from a list; a new " +
+           "study starts at its label; Escape reaches the toolbar; moves are announced",
+     stores: true, viewport: [1200, 800], async run(page) {
+      await studies(page);
+      for (const [label, r] of [["A", ".1"], ["B", ".2"], ["C", ".3"]]) {
+        await addStudy(page, KINDS.cor, label, {ri: r, ni: "50"});
+      }
+      const labels = () => page.$$eval("#rows .study input.label", all => all.map(e => e.value));
+      const focused = () => page.evaluate(() => [document.activeElement.id,
+                                                 document.activeElement.getAttribute("aria-label"),
+                                                 document.activeElement.textContent]);
+      // Enter on Move down moves A, says so, and keeps the focus on the button.
+      await page.focus("#rows .study:first-child [data-column='action-Move down']");
+      await page.keyboard.press("Enter");
+      expect(await labels(), ["B", "A", "C"]);
+      expect(await page.$eval("#message", e => e.textContent), "Moved A down: now study 2 of 3.");
+      expect((await focused())[2], "↓Move down, A");
+      // Enter on the last study's list chooses; no study is added.
+      await page.focus("#rows .study:last-child select[data-column=kind]");
+      await page.keyboard.press("Enter");
+      expect((await labels()).length, 3);
+      // Enter in the last study's box starts a study of the first kind, at its label.
+      await page.focus("#rows .study:last-child input[data-column=ni]");
+      await page.keyboard.press("Enter");
+      expect((await labels()).length, 4);
+      expect((await focused())[1], "Study, study 4");
+      expect(await page.$eval("#rows .study:last-child select[data-column=kind]", e => e.value),
+             KINDS.means);
+      // Ctrl+Enter in a study starts one of its kind.
+      await page.focus("#rows .study:nth-child(2) input[data-column=ri]");
+      await page.keyboard.down("Control");
+      await page.keyboard.press("Enter");
+      await page.keyboard.up("Control");
+      expect(await page.$eval("#rows .study:last-child select[data-column=kind]", e => e.value),
+             KINDS.cor);
+      expect((await focused())[1], "Study, study 5");
+      // Escape: the toolbar, one key away whatever the sheet's length.
+      await page.keyboard.press("Escape");
+      expect((await focused())[0], "add");
+      // And back: the skip link before the toolbar leads past it to the first study.
+      await page.focus("#skip");
+      await page.keyboard.press("Enter");
+      expect((await focused())[1], "Study, B");
+      // Enter on Duplicate duplicates, and says so.
+      await page.focus("#rows .study:first-child [data-column='action-Duplicate']");
+      await page.keyboard.press("Enter");
+      expect((await labels()).slice(0, 3), ["B", "B", "A"]);
+      expect(await page.$eval("#message", e => e.textContent), "Duplicated B as study 2.");
     }},
     {name: "sheet: a pasted paragraph's results are offered as studies, each kept or left",
      stores: true, async run(page) {
