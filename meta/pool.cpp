@@ -105,6 +105,9 @@ std::optional<Pooled> PoolReml(std::span<const Pair> studies, const Level& level
   out.se = std::sqrt(1 / sums.w);
   out.ci_lb = out.estimate - level.quantile * out.se;
   out.ci_ub = out.estimate + level.quantile * out.se;
+  const double pi_se = std::sqrt(out.se * out.se + out.tau2);
+  out.pi_lb = out.estimate - level.quantile * pi_se;
+  out.pi_ub = out.estimate + level.quantile * pi_se;
   if (out.k > 1) {
     const Sums fixed = SumsAt(studies, 0);
     const double mu = fixed.wy / fixed.w;
@@ -122,6 +125,15 @@ std::optional<Pooled> PoolReml(std::span<const Pair> studies, const Level& level
     out.i2 = 0;
   }
   return out;
+}
+
+std::vector<double> WeightsPercent(std::span<const Pair> studies, double tau2) {
+  double total = 0;
+  for (const Pair& p : studies) total += 1 / (p.v + tau2);
+  std::vector<double> shares;
+  shares.reserve(studies.size());
+  for (const Pair& p : studies) shares.push_back(100 / (p.v + tau2) / total);
+  return shares;
 }
 
 }  // namespace quorvane::meta

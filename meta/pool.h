@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "effects.h"
 #include "measures.h"
@@ -20,7 +21,14 @@ struct Pooled {
   double i2;   // percent
   double q;    // Cochran's Q, with k - 1 df
   double q_p;  // its p value
+  // The prediction interval of a new study's true effect, as metafor's predict(rma) gives it:
+  // estimate -/+ z sqrt(se² + tau²).
+  double pi_lb, pi_ub;
 };
+
+// Each study's share of the random-effects weight, 1 / (vi + tau²), in percent (as metafor's
+// weights(rma)).
+std::vector<double> WeightsPercent(std::span<const Pair> studies, double tau2);
 
 // None where there are no studies, or a variance is not above 0 and finite.
 std::optional<Pooled> PoolReml(std::span<const Pair> studies, const Level& level);

@@ -36,10 +36,15 @@ TEST(Pool, AgreesWithRma) {
     const auto& e = expected[i];
     const auto pooled = meta::PoolReml(cases.at(e[0]), meta::ConfidenceLevel(95));
     ASSERT_TRUE(pooled) << e[0];
+    const auto weights = meta::WeightsPercent(cases.at(e[0]), pooled->tau2);
     const double got[] = {pooled->estimate, pooled->se, pooled->ci_lb, pooled->ci_ub,
-                          pooled->tau2,     pooled->i2, pooled->q,     pooled->q_p};
-    const char* names[] = {"estimate", "se", "ci.lb", "ci.ub", "tau2", "I2", "QE", "QEp"};
-    for (std::size_t c = 0; c < 8; ++c) {
+                          pooled->tau2,     pooled->i2, pooled->q,     pooled->q_p,
+                          pooled->pi_lb,    pooled->pi_ub,
+                          *std::max_element(weights.begin(), weights.end()),
+                          *std::min_element(weights.begin(), weights.end())};
+    const char* names[] = {"estimate", "se",    "ci.lb", "ci.ub", "tau2",  "I2",
+                           "QE",       "QEp",   "pi.lb", "pi.ub", "w.max", "w.min"};
+    for (std::size_t c = 0; c < std::size(got); ++c) {
       const double want = ReadNumber(e[c + 1]);
       if (want != 0) largest = std::max(largest, std::abs(got[c] - want) / std::abs(want));
       EXPECT_LE(std::abs(got[c] - want), 1e-6 * std::abs(want) + 1e-12)

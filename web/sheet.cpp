@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -293,9 +294,10 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_read(const char* text, std::size
   return answer.c_str();
 }
 
-// The random-effects summary of studies: {"level", "yi": [texts], "vi": [texts]} in; {"k",
-// "estimate", "ci_lb", "ci_ub", "tau2", "i2", "q", "q_p", each as {"value", "shown"}} or
-// {"error"} out.
+// The random-effects summary of studies: {"level", "measure", "drawn", "yi": [texts], "vi":
+// [texts]} in; {"k", "estimate", "ci_lb", "ci_ub", "pi_lb", "pi_ub", "tau2", "i2", "q", "q_p",
+// each as {"value", "shown"}; "ratio"; "text" and "pi_text", the summary as the plot writes it;
+// "studies", for the first `drawn`: {"weight" (percent), "text"}} or {"error"} out.
 EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_pool(const char* request_text, std::size_t size) {
   const Json request = Json::parse(request_text, request_text + size, nullptr, false);
   if (request.is_discarded()) return Answer({{"error", "the request is not JSON"}}).c_str();
@@ -316,8 +318,38 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_pool(const char* request_text, s
   const auto both = [](double value) {
     return Json{{"value", meta::Shortest(value)}, {"shown", Shown(value)}};
   };
+  // What the forest plot writes, as metafor's forest writes it: two decimals, a ratio measure
+  // (its yi a log) as the ratio itself; each drawn study's share of the weight.
+  const auto measure = meta::MeasureNamed(request.value("measure", std::string("SMD")));
+  const bool ratio =
+      measure && (*measure == meta::Measure::OR || *measure == meta::Measure::RR ||
+                  *measure == meta::Measure::ROM);
+  const auto two = [ratio](double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", ratio ? std::exp(value) : value);
+    return std::string(text);
+  };
+  const auto interval = [&](double y, double lb, double ub) {
+    return two(y) + " [" + two(lb) + ", " + two(ub) + "]";
+  };
+  const std::size_t drawn = std::min<std::size_t>(request.value("drawn", studies.size()), studies.size());
+  const std::vector<double> weights = meta::WeightsPercent(studies, pooled->tau2);
+  const double q = meta::ConfidenceLevel(level).quantile;
+  Json drawn_studies = Json::array();
+  for (std::size_t i = 0; i < drawn; ++i) {
+    const double se = std::sqrt(studies[i].v);
+    drawn_studies.push_back({{"weight", weights[i]},
+                             {"text", interval(studies[i].y, studies[i].y - q * se,
+                                               studies[i].y + q * se)}});
+  }
   return Answer({{"k", pooled->k},
                  {"df", pooled->k - 1},
+                 {"ratio", ratio},
+                 {"studies", drawn_studies},
+                 {"text", interval(pooled->estimate, pooled->ci_lb, pooled->ci_ub)},
+                 {"pi_text", "[" + two(pooled->pi_lb) + ", " + two(pooled->pi_ub) + "]"},
+                 {"pi_lb", both(pooled->pi_lb)},
+                 {"pi_ub", both(pooled->pi_ub)},
                  {"estimate", both(pooled->estimate)},
                  {"se", both(pooled->se)},
                  {"ci_lb", both(pooled->ci_lb)},

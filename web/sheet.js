@@ -429,8 +429,15 @@
     function rLines() {
       const reader = sheet.sep === ";" ? "read.csv2" : sheet.sep === "\t" ? "read.delim" : "read.csv";
       const name = sheet.name.replace(/["\\]/g, "\\$&");
+      // The studies' labels by the column's place (R would mangle an unusual name); a ratio
+      // shown as a ratio, as the plot here shows it.
+      const at = sheet.keys.indexOf(labelColumn());
+      const ratio = ["OR", "RR", "ROM"].includes(sheet.measure);
+      const options = [...(at >= 0 ? [`slab = dat[[${at + 1}]]`] : []),
+                       ...(ratio ? ["atransf = exp"] : []), "addpred = TRUE"];
       $("r-code").textContent = `library(metafor); dat <- ${reader}("${name}")\n` +
-                                "res <- rma(yi, vi, data = dat); res; forest(res)";
+                                `res <- rma(yi, vi, data = dat); res${ratio ? "; predict(res, transf = exp)" : ""}\n` +
+                                `forest(res, ${options.join(", ")})`;
     }
 
     // --- Opening ---------------------------------------------------------------------------
@@ -540,7 +547,10 @@
       change({op: "set", id, column: nameOf(column), key: column, value: text});
       compute([row]);
       updateRow(row);
-      if (column === labelColumn()) relabel(row);
+      if (column === labelColumn()) {
+        relabel(row);
+        rLines();
+      }
       plot();
     }
 
@@ -953,6 +963,7 @@
     for (const m of meta.measures) $("measure").add(new Option(m, m));
     $("measure").addEventListener("change", async () => {
       change({op: "measure", measure: $("measure").value});
+      rLines();
       const rows = sheet.rows;
       if (await computeAll(rows, `Computing ${sheet.measure}`, updateRows)) {
         plot();
@@ -1064,6 +1075,41 @@
             : "";
       }, sheet.rows.length > SLICE ? 1000 : 150);
     }
+    // The axis title in the measure's words.
+    const AXIS_TITLES = {SMD: "Standardised mean difference (Hedges' g; d for 2 × 2 tables)",
+      SMCC: "Standardised mean change (g)", COR: "Correlation (r)", ZCOR: "Fisher's z of r",
+      OR: "Odds ratio (log scale)", PHI: "Phi coefficient", RR: "Risk ratio (log scale)",
+      RD: "Risk difference", MD: "Mean difference", ROM: "Ratio of means (log scale)",
+      SMDH: "Standardised mean difference, unequal variances", UCOR: "Correlation, bias-corrected"};
+    const RATIO_NAMES = {OR: "OR", RR: "RR", ROM: "ratio of means"};
+    // Ticks at round numbers from lo to hi (on a ratio's log scale, at round ratios), 0 (or a
+    // ratio of 1) among them: where they go, and what they say.
+    function axisTicks(lo, hi, ratio) {
+      if (ratio) {
+        const round = [];
+        for (let p = Math.floor(lo / Math.LN10) - 1; p <= Math.ceil(hi / Math.LN10) + 1; ++p) {
+          for (const m of [1, 2, 5]) round.push(m * 10 ** p);
+        }
+        let inside = round.filter(r => Math.log(r) >= lo - 1e-12 && Math.log(r) <= hi + 1e-12);
+        if (inside.length > 7) inside = inside.filter(r => Number.isInteger(Math.log10(r)));
+        if (inside.length >= 3) {
+          return inside.map(r => ({at: Math.log(r), text: String(Number(r.toPrecision(2)))}));
+        }
+        // A narrow range of ratios: round ratios evenly spaced, placed on the log scale.
+        return axisTicks(Math.exp(lo), Math.exp(hi), false).filter(t => t.at > 0)
+            .map(t => ({at: Math.log(t.at), text: t.text}));
+      }
+      const rough = (hi - lo) / 5;
+      const power = 10 ** Math.floor(Math.log10(rough));
+      const step = power * ([1, 2, 5, 10].find(m => m * power >= rough) || 10);
+      const ticks = [];
+      for (let v = Math.floor(lo / step) * step; v <= hi + step * 1e-9; v += step) {
+        const at = Math.abs(v) < step * 1e-9 ? 0 : Number(v.toPrecision(12));
+        ticks.push({at, text: String(at)});
+      }
+      if (ticks.at(-1).at < hi) ticks.push({at: ticks.at(-1).at + step, text: String(Number((ticks.at(-1).at + step).toPrecision(12)))});
+      return ticks;
+    }
     function plot() {
       checkAcross();
       if (sheet.rows.length <= SLICE) return drawPlot();
@@ -1085,7 +1131,9 @@
         const name = studyName(s.row, s.i, label);
         const safe = drawable(name);
         redrawn ||= safe !== name;
-        return {...s, name: safe, text: interval(s.r), flagged: across.has(s.row.id)};
+        // A 2 x 2 table's SMD is d (escalc's OR2DL), not g: said beside it.
+        const d = sheet.measure === "SMD" && /OR2DL/.test(s.r.route || "");
+        return {...s, name: safe, text: interval(s.r), flagged: across.has(s.row.id), d};
       });
       const area = $("plot");
       const summary = $("plot-summary");
@@ -1095,16 +1143,30 @@
         return;
       }
       const pooled = call("quorvane_sheet_pool", JSON.stringify(
-          {level: sheet.level, yi: all.map(s => s.yi), vi: all.map(s => s.vi)}));
+          {level: sheet.level, measure: sheet.measure, drawn: studies.length,
+           yi: all.map(s => s.yi), vi: all.map(s => s.vi)}));
+      // As metafor's forest writes them: two decimals, a ratio as the ratio; squares sized by
+      // the study's weight, from half to one and a half times the middle size.
+      const ratio = !pooled.error && pooled.ratio;
+      if (!pooled.error) {
+        const weights = pooled.studies.map(p => p.weight);
+        const least = Math.min(...weights), most = Math.max(...weights);
+        studies.forEach((s, i) => {
+          s.text = shown(pooled.studies[i].text) + (s.d ? " (d)" : "");
+          s.weight = weights[i];
+          s.size = most > least ? 8 * (0.5 + (weights[i] - least) / (most - least)) : 8;
+        });
+      } else {
+        studies.forEach(s => (s.size = 8));
+      }
       // Drawing only: where on the page each interval goes.
       const ends = studies.flatMap(s => [Number(s.lb), Number(s.ub)]);
-      if (!pooled.error) ends.push(Number(pooled.ci_lb.value), Number(pooled.ci_ub.value));
-      // No effect is 0 on every measure's scale (log OR for OR).
+      if (!pooled.error) ends.push(Number(pooled.pi_lb.value), Number(pooled.pi_ub.value));
+      // No effect is 0 on every measure's scale (a ratio's log), and 0 is always on the axis.
       let lo = Math.min(0, ...ends), hi = Math.max(0, ...ends);
       if (hi - lo < 1e-9) [lo, hi] = [lo - 1, hi + 1];
-      // Ends on round numbers: an axis that reads well, and stays put while a study is typed.
-      const step = 10 ** Math.floor(Math.log10(hi - lo)) / 2;
-      [lo, hi] = [Math.floor(lo / step) * step, Math.ceil(hi / step) * step];
+      const ticks = axisTicks(lo, hi, ratio);
+      [lo, hi] = [Math.min(lo, ticks[0].at), Math.max(hi, ticks.at(-1).at)];
       const ROW = 20, LEFT = 230, WIDTH = 360, RIGHT = 190, TOP = 28;
       const x = v => LEFT + (Number(v) - lo) / (hi - lo) * WIDTH;
       const rows = studies.length + (pooled.error ? 0 : 2);
@@ -1115,12 +1177,16 @@
         const [, line, square, text] = g.children;
         line.setAttribute("x1", x(s.lb));
         line.setAttribute("x2", x(s.ub));
-        square.setAttribute("x", x(s.yi) - 4);
+        square.setAttribute("x", x(s.yi) - s.size / 2);
+        square.setAttribute("y", Number(square.dataset.y) - s.size / 2);
+        square.setAttribute("width", s.size);
+        square.setAttribute("height", s.size);
+        if (s.weight !== undefined) square.dataset.weight = s.weight;
         if (text.textContent !== s.text) text.textContent = s.text;
       };
       // The same studies: only what changed is placed again (all of them on a new scale), so
       // that a keystroke in a long sheet does not make and lay out every label anew.
-      const key = [measureName, sheet.level, Boolean(pooled.error),
+      const key = [measureName, sheet.level, Boolean(pooled.error), lo, hi,
                    ...studies.map(s => (s.flagged ? "\u2691 " : "") + s.name)].join("\u0001");
       let svg = area.querySelector("svg");
       if (!svg || drawn.key !== key) {
@@ -1136,7 +1202,8 @@
         svg.appendChild(svgElement("desc", {id: "plot-svg-desc"}));
         svg.appendChild(svgElement("text", {x: 4, y: 16, "font-weight": "bold"}, "Study"));
         svg.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: 16, "font-weight": "bold"},
-                                   `${measureName} [${sheet.level}% CI]`));
+                                   `${ratio ? measureName.replace("ROM", "RoM") : measureName} ` +
+                                   `[${sheet.level}% CI]`));
         drawn = {key, texts: [], groups: [], ticks: []};
         drawn.zero = svgElement("line", {y1: TOP - 6, y2: TOP + rows * ROW, stroke: "currentColor",
                                          "stroke-dasharray": "3 3"});
@@ -1147,7 +1214,7 @@
           g.append(svgElement("text", {x: 4, y: y + 4, ...(s.flagged ? {"font-weight": "bold"} : {})},
                               (s.flagged ? "\u2691 " : "") + s.name.slice(0, 34)),
                    svgElement("line", {y1: y, y2: y, stroke: "currentColor", "stroke-width": 1.5}),
-                   svgElement("rect", {y: y - 4, width: 8, height: 8}),
+                   svgElement("rect", {"data-y": y}),
                    svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4}));
           place(g, s);
           svg.appendChild(g);
@@ -1157,16 +1224,25 @@
         const axisY = TOP + rows * ROW + 4;
         svg.appendChild(svgElement("line", {x1: LEFT, x2: LEFT + WIDTH, y1: axisY, y2: axisY,
                                             stroke: "currentColor"}));
-        for (let i = 0; i < 2; ++i) {
-          drawn.ticks.push(svgElement("text", {y: axisY + 16, "text-anchor": "middle"}));
-          svg.appendChild(drawn.ticks[i]);
+        const axis = svgElement("g", {class: "axis"});
+        for (const t of ticks) {
+          axis.append(svgElement("line", {x1: x(t.at), x2: x(t.at), y1: axisY, y2: axisY + 4,
+                                          stroke: "currentColor"}),
+                      svgElement("text", {x: x(t.at), y: axisY + 16, "text-anchor": "middle"},
+                                 shown(t.text)));
         }
+        axis.appendChild(svgElement("text", {x: LEFT + WIDTH / 2, y: axisY + 32,
+                                             "text-anchor": "middle"}, AXIS_TITLES[measureName]));
+        svg.appendChild(axis);
         if (!pooled.error) {
           const y = TOP + (studies.length + 1) * ROW + ROW / 2;
+          // The prediction interval as metafor's forest draws it: dotted, through the diamond.
+          drawn.prediction = svgElement("line", {y1: y, y2: y, stroke: "currentColor",
+                                                 "stroke-dasharray": "2 2"});
           drawn.diamond = svgElement("polygon");
           drawn.diamond.dataset.y = y;
           drawn.pooledText = svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4, "font-weight": "bold"});
-          svg.append(drawn.diamond,
+          svg.append(drawn.prediction, drawn.diamond,
                      svgElement("text", {x: 4, y: y + 4, "font-weight": "bold"},
                                 "RE model (REML), a first look"),
                      drawn.pooledText);
@@ -1184,10 +1260,6 @@
         [drawn.lo, drawn.hi] = [lo, hi];
         drawn.zero.setAttribute("x1", x(0));
         drawn.zero.setAttribute("x2", x(0));
-        [lo, hi].forEach((v, i) => {
-          drawn.ticks[i].setAttribute("x", x(v));
-          drawn.ticks[i].textContent = shown(String(Number(v.toPrecision(4))));
-        });
       }
       const desc = svg.querySelector("desc");
       if (pooled.error) {
@@ -1199,12 +1271,16 @@
       drawn.diamond.setAttribute("points",
           [[pooled.ci_lb, 0], [pooled.estimate, -6], [pooled.ci_ub, 0], [pooled.estimate, 6]]
               .map(([v, dy]) => `${x(v.value)},${y + dy}`).join(" "));
-      drawn.pooledText.textContent = `${shown(pooled.estimate.shown)} [${shown(pooled.ci_lb.shown)}, ` +
-                                     `${shown(pooled.ci_ub.shown)}]`;
+      drawn.prediction.setAttribute("x1", x(pooled.pi_lb.value));
+      drawn.prediction.setAttribute("x2", x(pooled.pi_ub.value));
+      drawn.pooledText.textContent = shown(pooled.text);
+      const logs = `${shown(pooled.estimate.shown)}, ${sheet.level}% CI ${shown(pooled.ci_lb.shown)} ` +
+                   `to ${shown(pooled.ci_ub.shown)}`;
       const text = `A first look, not an analysis: the random-effects summary (REML, as ` +
           `metafor's rma(yi, vi) computes it) of ${pooled.k} ${pooled.k === 1 ? "study" : "studies"}` +
-          ` is ${measureName} ${shown(pooled.estimate.shown)}, ${sheet.level}% CI ` +
-          `${shown(pooled.ci_lb.shown)} to ${shown(pooled.ci_ub.shown)}; tau² = ` +
+          ` is ${ratio ? `${RATIO_NAMES[measureName]} ${shown(pooled.text)} (its log ${logs})`
+                       : `${measureName} ${logs}`}; prediction interval ${shown(pooled.pi_text)}` +
+          `${ratio ? " (as a ratio)" : ""}; tau² = ` +
           `${shown(pooled.tau2.shown)}, I² = ${shown(pooled.i2.shown)}%, Q = ` +
           `${shown(pooled.q.shown)} (${pooled.df} df, p = ${shown(pooled.q_p.shown)}).` +
           (all.length > studies.length ? ` The plot draws the first ${studies.length}.` : "");

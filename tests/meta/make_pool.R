@@ -2,8 +2,8 @@
 #   Rscript tests/meta/make_pool.R tests/meta
 # Writes pool_cases.csv (case, yi, vi: three data sets that metafor bundles, in their measures,
 # and edge cases: one study, studies that agree so that tau^2 is 0, a huge study among small ones)
-# and pool_expected.csv (rma(yi, vi)'s estimate, se, ci.lb, ci.ub, tau2, I2, QE, QEp; 17
-# significant digits). Seeded, so a rerun gives the same.
+# and pool_expected.csv (rma(yi, vi)'s estimate, se, ci.lb, ci.ub, tau2, I2, QE, QEp, predict's
+# pi.lb and pi.ub, and the largest and smallest of weights(); 17 significant digits). Seeded, so a rerun gives the same.
 suppressMessages(library(metafor))
 args <- commandArgs(trailingOnly = TRUE)
 dir <- if (length(args)) args[1] else "."
@@ -23,8 +23,11 @@ for (name in names(cases)) {
   d <- cases[[name]]
   rows[[name]] <- data.frame(case = name, yi = as.numeric(d$yi), vi = as.numeric(d$vi))
   m <- rma(yi, vi, data = d)
+  p <- predict(m)
   refs[[name]] <- data.frame(case = name, estimate = m$b[1], se = m$se, ci.lb = m$ci.lb,
-                             ci.ub = m$ci.ub, tau2 = m$tau2, I2 = m$I2, QE = m$QE, QEp = m$QEp)
+                             ci.ub = m$ci.ub, tau2 = m$tau2, I2 = m$I2, QE = m$QE, QEp = m$QEp,
+                             pi.lb = p$pi.lb, pi.ub = p$pi.ub, w.max = max(weights(m)),
+                             w.min = min(weights(m)))
 }
 options(digits = 17)
 write.csv(format(do.call(rbind, rows), digits = 17), file.path(dir, "pool_cases.csv"),

@@ -538,6 +538,61 @@ function sheetFlows() {
       expect((await labels()).slice(0, 3), ["B", "B", "A"]);
       expect(await page.$eval("#message", e => e.textContent), "Duplicated B as study 2.");
     }},
+    {name: "sheet: the forest plot sizes squares by weight, labels its axis with 0 and the " +
+           "measure's words, shows ratios as ratios, draws the prediction interval; R's lines " +
+           "name the studies", stores: true, viewport: [1200, 800], async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      const pooled = readTable(join(fixtures, "pool_expected.csv"));
+      const plotOf = () => page.evaluate(() => ({
+        squares: [...document.querySelectorAll("#plot rect")].map(
+            r => [Number(r.getAttribute("width")), Number(r.dataset.weight)]),
+        ticks: [...document.querySelectorAll("#plot .axis text")].map(t => t.textContent),
+        summary: document.querySelector("#plot svg text[font-weight=bold]:last-of-type").textContent,
+        prediction: document.querySelector("#plot line[stroke-dasharray='2 2']") !== null,
+        r: document.getElementById("r-code").textContent}));
+      for (const [name, measure, one, title] of [
+               ["egger2001", "OR", "1", "Odds ratio (log scale)"],
+               ["normand1999", "SMD", "0", "Standardised mean difference (Hedges' g; d for 2 × 2 tables)"]]) {
+        await openFile(page, join(fixtures, name + ".csv"));
+        await page.select("#measure", measure);
+        const plot = await plotOf();
+        const want = pooled.find(p => p.case === name);
+        const weights = plot.squares.map(([, w]) => w);
+        near(Math.max(...weights), Number(want["w.max"]), 1e-6, `${name} largest weight`);
+        near(Math.min(...weights), Number(want["w.min"]), 1e-6, `${name} smallest weight`);
+        // metafor's forest: sizes linear in the weight, from 0.5 to 1.5 of the middle size.
+        const [least, most] = [Math.min(...weights), Math.max(...weights)];
+        for (const [size, w] of plot.squares) {
+          near(size, 8 * (0.5 + (w - least) / (most - least)), 1e-9, `${name} square of ${w}`);
+        }
+        expect(plot.ticks.includes(one), true);
+        expect(plot.ticks.at(-1), title);
+        expect(plot.prediction, true);
+        const estimate = Number(want.estimate);
+        const shownEstimate = (measure === "OR" ? Math.exp(estimate) : estimate).toFixed(2);
+        expect(plot.summary.startsWith(shownEstimate + " ["), true);
+        expect(plot.r.includes("forest(res, slab = dat[["), true);
+        expect(plot.r.includes("atransf = exp"), measure === "OR");
+      }
+    }},
+    {name: "sheet: on a 390-pixel phone the forest plot scrolls sideways, its text 11 pixels or more",
+     viewport: [390, 800], stores: true, async run(page) {
+      await studies(page);
+      await addStudy(page, KINDS.cor, "Jones 2004", {ri: ".3", ni: "50"});
+      await addStudy(page, KINDS.cor, "Lee 2010", {ri: ".1", ni: "80"});
+      await page.waitForSelector("#plot svg");
+      const [smallest, scrolls] = await page.evaluate(() => {
+        const svg = document.querySelector("#plot svg");
+        const scale = svg.getScreenCTM().a;
+        const sizes = [...svg.querySelectorAll("text")].map(t => scale * Number(
+            t.getAttribute("font-size") || svg.getAttribute("font-size")));
+        const area = document.getElementById("plot");
+        return [Math.min(...sizes), area.scrollWidth > area.clientWidth];
+      });
+      if (!(smallest >= 11)) throw new Error(`the plot's smallest text is ${smallest} pixels`);
+      expect(scrolls, true);
+    }},
     {name: "sheet: a pasted paragraph's results are offered as studies, each kept or left",
      stores: true, async run(page) {
       await studies(page);
