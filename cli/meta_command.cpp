@@ -6,12 +6,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "audit.h"
 #include "doubles.h"
 #include "audit_html.h"
 #include "command.h"
+#include "compare.h"
 #include "extract.h"
 #include "measures.h"
 #include "meta_table.h"
@@ -70,6 +72,49 @@ int RunMeta(std::FILE* in, const MetaOptions& options, AuditPage* audit, std::si
   return table.AnyRowFailed() ? 1 : 0;
 }
 
+// A whole file (or standard input) as text; none where it cannot be read, said on standard
+// error.
+std::optional<std::string> ReadWhole(std::string_view name, const char* what) {
+  std::FILE* in = OpenInput(name);
+  if (!in) return std::nullopt;
+  std::string text;
+  std::vector<char> chunk(kChunk);
+  std::size_t got;
+  while ((got = std::fread(chunk.data(), 1, kChunk, in)) > 0) text.append(chunk.data(), got);
+  const bool failed = ReadFailed(in, what);
+  if (in != stdin) std::fclose(in);
+  if (failed) return std::nullopt;
+  return text;
+}
+
+// Two coders' files compared: the differences on standard output, the agreement on standard
+// error, the merged table where asked; 0 where they agree, 1 where they differ.
+int CompareFiles(std::string_view first, std::string_view second, const std::string& merged_path,
+                 const MetaOptions& options, double tolerance) {
+  const auto a = ReadWhole(first, "the first file");
+  if (!a) return 2;
+  const auto b = ReadWhole(second, "the second file");
+  if (!b) return 2;
+  const Comparison c = CompareCoders(*a, *b, options, tolerance);
+  if (!c.error.empty()) {
+    std::fprintf(stderr, "quorvane-calc: %s\n", c.error.c_str());
+    return 2;
+  }
+  std::fwrite(c.differences.data(), 1, c.differences.size(), stdout);
+  if (WriteFailed()) return 2;
+  std::fprintf(stderr, "quorvane-calc: %s\n", c.summary.c_str());
+  if (!merged_path.empty()) {
+    std::FILE* out = std::fopen(merged_path.c_str(), "wb");
+    const bool written = out && std::fwrite(c.merged.data(), 1, c.merged.size(), out) == c.merged.size();
+    if (!out || std::fclose(out) != 0 || !written) {
+      std::fprintf(stderr, "quorvane-calc: cannot write %s: %s\n", merged_path.c_str(),
+                   std::strerror(errno));
+      return 2;
+    }
+  }
+  return c.any ? 1 : 0;
+}
+
 // meta reads and writes numbers with a full stop whatever the locale.
 // The command line as a shell would take it back: words with blanks or quotes in single quotes.
 std::string CommandLine(const Args& args) {
@@ -93,9 +138,25 @@ int Meta(const Args& args) {
   bool explain = false;
   std::string_view file = "-";
   bool have_file = false;
+  std::vector<std::string_view> compared;
+  std::string merged_path;
+  double tolerance = 0.005;  // yi that round alike at two decimals, as a forest plot prints them
+  bool tolerance_given = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (arg == "--decimal-comma") {
+    if (arg == "--compare") {
+      if (i + 2 >= args.size()) return UsageError("--compare needs two files");
+      compared = {args[i + 1], args[i + 2]};
+      i += 2;
+    } else if (arg == "--merged") {
+      if (++i == args.size() || args[i].empty()) return UsageError("--merged needs a file");
+      merged_path = args[i];
+    } else if (arg == "--tolerance") {
+      const auto t = ++i == args.size() ? std::nullopt : meta::ReadDouble(args[i]);
+      if (!t || !(*t >= 0)) return UsageError("--tolerance takes a number of 0 or more");
+      tolerance = *t;
+      tolerance_given = true;
+    } else if (arg == "--decimal-comma") {
       options.sep = ';';
       options.dec = ',';
     } else if (arg == "--explain") {
@@ -148,6 +209,16 @@ int Meta(const Args& args) {
   if (explain) {
     std::fputs(meta::Explain(options.measure).c_str(), stdout);
     return 0;
+  }
+  if ((!merged_path.empty() || tolerance_given) && compared.empty()) {
+    return UsageError("--merged and --tolerance go with --compare");
+  }
+  if (!compared.empty()) {
+    if (have_file || !audit_path.empty() || options.bounds) {
+      return UsageError("--compare takes its two files alone (no FILE, --audit or --bounds)");
+    }
+    if (compared[0] == "-" && compared[1] == "-") return UsageError("only one file can be -");
+    return CompareFiles(compared[0], compared[1], merged_path, options, tolerance);
   }
   std::FILE* in = OpenInput(file);
   if (!in) return 2;
@@ -254,7 +325,9 @@ const Command* MetaCommand() {
       "       quorvane-calc meta [--measure SMD|SMCC|COR|ZCOR|OR|PHI|RR|RD|MD|ROM|SMDH|UCOR]\n"
       "                          [--level PERCENT]\n"
       "                          [--sep ,|;|tab] [--dec .|,] [--bounds] [--no-across]\n"
-      "                          [--audit HTML] [--explain] [FILE]\n",
+      "                          [--audit HTML] [--explain] [FILE]\n"
+      "       quorvane-calc meta --compare FIRST SECOND [--merged FILE] [--tolerance T]\n"
+      "                          [--measure ...] [--sep ...] [--dec ...]\n",
       "meta reads a table of studies (UTF-8, a header row, one study a row; separated by commas,\n"
       "semicolons or tabs, as the header line shows, or --sep) and writes it back with the\n"
       "columns d vd g vg r vr z vz logor vlogor yi vi sei ci.lb ci.ub route note check error, in\n"
@@ -301,6 +374,14 @@ const Command* MetaCommand() {
           "error counts them. They hold every row to the table's end; --no-across streams\n"
           "without them.\n"
           "--explain prints the formulas and their sources.\n"
+          "--compare reads two coders' files of the same studies, matched by label (the first\n"
+          "column meta does not read; a label repeated is matched in its order), and writes one\n"
+          "CSV row (study,column,first,second,what) per cell that differs (0.50 and .5 agree), per\n"
+          "yi that differs by more than --tolerance (0.005: alike at two decimals), and per study\n"
+          "or column one file lacks; standard error gives the agreement (cells identical, yi\n"
+          "within the tolerance). --merged writes the first file's columns with a column\n"
+          "'disagreement' naming each difference. It exits 0 where the files agree, 1 where\n"
+          "they differ.\n"
           "\n",
       Meta};
   return &kMeta;

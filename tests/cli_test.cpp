@@ -358,6 +358,55 @@ TEST(CalcMeta, ChecksAcrossTheStudies) {
   EXPECT_EQ(cleared, without.out);
 }
 
+// Two coders' files of the same trials (tests/meta/coders): an SD typed as 1.7 for 17, an n of 31
+// for 13, a study each the other lacks, a column each, and 55.0 for 55, which agrees.
+TEST(CalcMeta, ComparesTwoCoders) {
+  const std::string dir = QUORVANE_META_REFERENCE "/coders/";
+  const std::string merged = ::testing::TempDir() + "quorvane-merged.csv";
+  const Result r = Calc({"meta", "--compare", dir + "first.csv", dir + "second.csv", "--merged", merged});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "study,column,first,second,what\n"
+            ",design,,,a column of the first file only\n"
+            ",risk.of.bias,,,a column of the second file only\n"
+            "Orpington-Moderate,sd1i,17,1.7,differs\n"
+            "Orpington-Moderate,yi,-2.3175691601637305,-2.701077393474361,yi differs by "
+            "0.38350823331063033\n"
+            "Montreal-Home,n2i,13,31,differs\n"
+            "Montreal-Home,yi,-0.3839641411697013,-0.37322616693273425,yi differs by "
+            "0.01073797423696704\n"
+            "Uppsala,,,,a study of the first file only\n"
+            "Goteborg,,,,a study of the second file only\n");
+  EXPECT_EQ(r.err,
+            "quorvane-calc: 8 studies matched by label (1 of the first file only, 1 of the second "
+            "only); cells identical: 62 of 64 (96.9%); yi within 0.005: 6 of 8, the largest "
+            "difference 0.38350823331063033\n");
+  std::ifstream file(merged);
+  const std::string text((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(text.find("study,source,design,n1i,m1i,sd1i,n2i,m2i,sd2i,disagreement\n"
+                      "Edinburgh,Edinburgh stroke unit,RCT,155,55,47,156,75,64,\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Montreal-Home,Montreal,quasi,8,14,8,13,18,11,n2i: 13 | 31; yi: "
+                      "-0.3839641411697013 | -0.37322616693273425\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Uppsala,Uppsala,RCT,60,30,27,52,23,20,not in the second file\n"),
+            std::string::npos);
+  // A file against itself agrees; a looser tolerance lets a small yi difference pass.
+  const Result same = Calc({"meta", "--compare", dir + "first.csv", dir + "first.csv"});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "study,column,first,second,what\n");
+  const Result loose =
+      Calc({"meta", "--compare", dir + "first.csv", dir + "second.csv", "--tolerance", "0.05"});
+  EXPECT_EQ(loose.out.find("Montreal-Home,yi"), std::string::npos);
+  for (const std::vector<std::string>& wrong :
+       std::vector<std::vector<std::string>>{{"meta", "--compare", dir + "first.csv"},
+                                             {"meta", "--merged", merged, dir + "first.csv"},
+                                             {"meta", "--compare", "-", "-"}}) {
+    EXPECT_EQ(Calc(wrong).status, 2) << wrong.back();
+  }
+}
+
 // extract as a coder runs it: a results paragraph in, one CSV row per result out, each a study
 // that meta reads once its sizes are added.
 TEST(CalcExtract, ParagraphToStudies) {
