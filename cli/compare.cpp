@@ -118,6 +118,8 @@ Comparison CompareCoders(std::string_view first, std::string_view second, const 
     }
     WriteField(what, sep, out);
     out += '\n';
+    c.listed.push_back({std::string(key), std::string(column), std::string(x), std::string(y),
+                        std::string(what)});
     c.any = true;
   };
   for (const auto& column : a.columns) {

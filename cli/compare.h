@@ -6,12 +6,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "meta_table.h"
 
 namespace quorvane::cli {
 
+struct Difference {
+  std::string study, column, first, second, what;
+};
+
 struct Comparison {
+  std::vector<Difference> listed;  // as `differences` lists them
   std::string differences;  // CSV: study,column,first,second,what
   std::string merged;       // the first file's columns, and a disagreement column
   std::string summary;      // one line: the agreement in numbers

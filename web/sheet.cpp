@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "audit_html.h"
+#include "compare.h"
 #include "doubles.h"
 #include "extract.h"
 #include "measures.h"
@@ -417,6 +418,36 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_extract(const char* text, std::s
                        {"cells", cells}});
   }
   return Answer({{"results", results}}).c_str();
+}
+
+// The sheet against a second coder's file, as quorvane-calc meta --compare compares them: the
+// request {"measure", "level", "tolerance"}, the sheet's table, the file's bytes;
+// the answer {"differences": [{"study", "column", "first", "second", "what"}], "summary",
+// "merged", "any"} or {"error"}.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_compare(const char* request_text, std::size_t size,
+                                                        const char* first, std::size_t first_size,
+                                                        const char* second, std::size_t second_size) {
+  const Json request = Json::parse(request_text, request_text + size, nullptr, false);
+  if (request.is_discarded()) return Answer({{"error", "the request is not JSON"}}).c_str();
+  cli::MetaOptions options;
+  if (const auto measure = meta::MeasureNamed(request.value("measure", std::string("SMD")))) {
+    options.measure = *measure;
+  }
+  options.level = request.value("level", 95.0);
+  // Each table read as its header line shows: the second coder's file may be separated
+  // otherwise than the sheet.
+  const cli::Comparison c = cli::CompareCoders(std::string_view(first, first_size),
+                                               std::string_view(second, second_size), options,
+                                               request.value("tolerance", 0.005));
+  if (!c.error.empty()) return Answer({{"error", c.error}}).c_str();
+  Json listed = Json::array();
+  for (const cli::Difference& d : c.listed) {
+    listed.push_back({{"study", d.study}, {"column", d.column}, {"first", d.first},
+                      {"second", d.second}, {"what", d.what}});
+  }
+  return Answer({{"differences", listed}, {"summary", c.summary}, {"merged", c.merged},
+                 {"any", c.any}})
+      .c_str();
 }
 
 }  // extern "C"

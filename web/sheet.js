@@ -440,6 +440,50 @@
                                 `forest(res, ${options.join(", ")})`;
     }
 
+    // --- Two coders compared ----------------------------------------------------------------
+    // A second coder's file against the sheet, as quorvane-calc meta --compare compares them:
+    // what differs is listed, never changed; the merged file keeps the sheet's values and marks
+    // each disagreement.
+    let merged = null;
+    $("compare-open").addEventListener("click", () => $("compare-file").click());
+    $("compare-file").addEventListener("change", async () => {
+      const file = $("compare-file").files[0];
+      $("compare-file").value = "";
+      if (!file) return;
+      if (!sheet.rows.length) return say("Open or type the studies to compare first.", true);
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const answer = call("quorvane_sheet_compare",
+                          JSON.stringify({measure: sheet.measure, level: sheet.level}),
+                          table(sheet.rows), bytes);
+      if (answer.error) return answer.failed || say(`${file.name}: ${answer.error}`, true);
+      merged = answer.merged;
+      const body = $("compare-table").tBodies[0];
+      body.replaceChildren();
+      for (const d of answer.differences) {
+        const tr = body.insertRow();
+        for (const text of [d.study, d.column, d.first, d.second, d.what]) {
+          tr.insertCell().textContent = text;
+        }
+      }
+      $("compare-table").hidden = !answer.differences.length;
+      $("compare-summary").textContent = `Against ${file.name}: ${answer.summary}.` +
+          (answer.any ? "" : " The two agree.");
+      $("compare-area").hidden = false;
+      $("compare-title").scrollIntoView?.({block: "nearest"});
+      say(`Compared with ${file.name}: ${answer.differences.length} ` +
+          `${answer.differences.length === 1 ? "difference" : "differences"} listed below.`);
+    });
+    $("compare-merged").addEventListener("click", () => {
+      if (merged === null) return;
+      const name = sheet.name.replace(/\.csv$/i, "") + "-merged.csv";
+      download(name, "text/csv", merged);
+      say(`Saved ${name}: this sheet's values, each disagreement in its last column.`);
+    });
+    $("compare-close").addEventListener("click", () => {
+      $("compare-area").hidden = true;
+      $("compare-open").focus();
+    });
+
     // --- Opening ---------------------------------------------------------------------------
     $("open").addEventListener("click", () => $("file").click());
     $("file").addEventListener("change", async () => {

@@ -593,6 +593,27 @@ function sheetFlows() {
       if (!(smallest >= 11)) throw new Error(`the plot's smallest text is ${smallest} pixels`);
       expect(scrolls, true);
     }},
+    {name: "sheet: a second coder's file compared with the sheet, as meta --compare compares " +
+           "them; the merged file saved", stores: true, viewport: [1200, 800], async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      const save = await saving(page);
+      const [first, second] = ["first", "second"].map(n => join(fixtures, "coders", n + ".csv"));
+      await openFile(page, first);
+      await (await page.$("#compare-file")).uploadFile(second);
+      await page.waitForSelector("#compare-area:not([hidden])");
+      const native = spawnSync(nativeCalc, ["meta", "--compare", first, second, "--merged",
+                                            join(scratch, "merged.csv")], {encoding: "utf8"});
+      expect(native.status, 1);
+      const listed = await page.$$eval("#compare-table tbody tr",
+          rows => rows.map(r => [...r.cells].map(c => c.textContent).join(",")));
+      expect(listed, native.stdout.trim().split("\n").slice(1));
+      expect(await page.$eval("#compare-summary", e => e.textContent),
+             `Against second.csv: ${native.stderr.replace("quorvane-calc: ", "").trim()}.`);
+      expect(await save("#compare-merged", "first-merged.csv"),
+             readFileSync(join(scratch, "merged.csv"), "utf8"));
+      expect(await axeViolations(page), []);
+    }},
     {name: "sheet: a pasted paragraph's results are offered as studies, each kept or left",
      stores: true, async run(page) {
       await studies(page);
