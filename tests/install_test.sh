@@ -15,6 +15,17 @@ cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
   fail "installed quorvane-calc computes wrongly"
 desktop-file-validate "$tmp/prefix/share/applications/org.quorvane.Quorvane.desktop" ||
   fail "desktop entry"
+# The study sheet, where the build has the page: its own entry, and a launcher that finds it.
+if [ -e "$tmp/prefix/share/quorvane/quorvane.html" ]; then
+  desktop-file-validate "$tmp/prefix/share/applications/org.quorvane.Quorvane.Studies.desktop" ||
+    fail "the study sheet's desktop entry"
+  mkdir "$tmp/xdg"
+  printf '#!/bin/sh\necho "$1" >"%s/opened"\n' "$tmp" >"$tmp/xdg/xdg-open"
+  chmod +x "$tmp/xdg/xdg-open"
+  PATH="$tmp/xdg:$PATH" "$tmp/prefix/bin/quorvane-studies" || fail "quorvane-studies"
+  [ "$(cat "$tmp/opened")" = "file://$(readlink -f "$tmp/prefix/share/quorvane/quorvane.html")#studies" ] ||
+    fail "quorvane-studies opened $(cat "$tmp/opened")"
+fi
 appstreamcli validate --no-net --pedantic "$tmp/prefix/share/metainfo/org.quorvane.Quorvane.metainfo.xml" >/dev/null ||
   fail "metainfo"
 man --warnings -l "$tmp/prefix/share/man/man1/quorvane-calc.1.gz" 2>&1 >/dev/null | grep . && fail "man page warnings"

@@ -4,11 +4,17 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QUrl>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
@@ -90,6 +96,24 @@ QMargins ExpectedFrame(const QWidget* form) {
                   border);
 }
 
+// Opens the study sheet in the default browser, at its Studies view; says where it is missing
+// (a build that is not installed has no page beside it).
+void OpenStudies(QWidget* window) {
+  const QString page = QDir(QCoreApplication::applicationDirPath())
+                           .absoluteFilePath(QStringLiteral("../share/quorvane/quorvane.html"));
+  if (!QFileInfo::exists(page)) {
+    QMessageBox::information(window, QStringLiteral("Quorvane"),
+                             QStringLiteral("The study sheet is not installed beside this program "
+                                            "(%1). Install the package, or open the page that "
+                                            "scripts/web builds (build/web/quorvane.html).")
+                                 .arg(QDir::cleanPath(page)));
+    return;
+  }
+  QUrl url = QUrl::fromLocalFile(QFileInfo(page).canonicalFilePath());
+  url.setFragment(QStringLiteral("studies"));
+  QDesktopServices::openUrl(url);
+}
+
 }  // namespace
 
 std::unique_ptr<QWidget> CreateForm1(ErrorPresenter present_error) {
@@ -141,6 +165,9 @@ std::unique_ptr<QWidget> CreateForm1(ErrorPresenter present_error) {
     QObject::connect(shortcut, &QShortcut::activated, window,
                      [window, direction] { StepZoom(window, direction); });
   }
+  // Ctrl+Shift+S: the study sheet, the page installed beside the programs, in the browser.
+  auto* studies = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), window);
+  QObject::connect(studies, &QShortcut::activated, window, [window] { OpenStudies(window); });
   return form;
 }
 

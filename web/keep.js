@@ -73,6 +73,44 @@ const QuorvaneKeep = (() => {
         sheet.rows.splice(place(change.after), 0, row);
         break;
       }
+      // The coder's own columns: added, renamed (its cells keyed anew), removed, moved.
+      case "column-add":
+        if (sheet.keys.includes(change.key)) return false;
+        column(change.name, change.key);
+        break;
+      case "column-rename": {
+        const i = sheet.keys.indexOf(change.key);
+        if (i < 0 || sheet.keys.includes(change.to)) return false;
+        sheet.columns[i] = change.name;
+        sheet.keys[i] = change.to;
+        for (const row of sheet.rows) {
+          if (change.key in row.cells) {
+            row.cells[change.to] = row.cells[change.key];
+            delete row.cells[change.key];
+            changed(row);
+          }
+        }
+        break;
+      }
+      case "column-remove": {
+        const i = sheet.keys.indexOf(change.key);
+        if (i < 0) return false;
+        sheet.columns.splice(i, 1);
+        sheet.keys.splice(i, 1);
+        for (const row of sheet.rows) {
+          if (change.key in row.cells) {
+            delete row.cells[change.key];
+            changed(row);
+          }
+        }
+        break;
+      }
+      case "column-move": {
+        const i = sheet.keys.indexOf(change.key), j = i + change.by;
+        if (i < 0 || j < 0 || j >= sheet.keys.length) return false;
+        for (const list of [sheet.columns, sheet.keys]) list.splice(j, 0, ...list.splice(i, 1));
+        break;
+      }
       case "measure":
         sheet.measure = change.measure;
         break;

@@ -47,7 +47,8 @@
     // the page is still being read) and once its clicks are heard: never a click lost.
     $("views").hidden = false;
     setTimeout(() => {
-      if (QuorvaneKeep.anyKept(location.pathname)) show("studies");
+      // Opened for its studies (the desktop's Quorvane Studies), or with a sheet kept.
+      if (location.hash === "#studies" || QuorvaneKeep.anyKept(location.pathname)) show("studies");
       else if ("requestIdleCallback" in window) requestIdleCallback(start, {timeout: 3000});
     });
   };
@@ -174,6 +175,11 @@
       return new Set(all ? RESULTS : ["yi", "vi"]);
     }
     const isRead = key => FIELDS.has(key) || key === "reported";
+    // Columns neither read nor written by meta, but for the label: the coder's own.
+    function ownColumns(label = labelColumn()) {
+      const written = resultKeys();
+      return sheet.keys.filter(k => k !== label && !isRead(k) && !written.has(k));
+    }
     function labelColumn() {
       const written = resultKeys();
       return sheet.keys.find(k => !isRead(k) && !written.has(k));
@@ -440,6 +446,118 @@
                                 `forest(res, ${options.join(", ")})`;
     }
 
+    // --- The coder's own columns -------------------------------------------------------------
+    const columnsDialog = $("columns");
+    function columnSaid(text, fault) {
+      $("columns-said").textContent = text;
+      $("columns-said").classList.toggle("fault", Boolean(fault));
+    }
+    // Why a name cannot be a column of the coder's own, or "".
+    function refusedName(name, except) {
+      if (!name) return "A column needs a name.";
+      if (FIELDS.has(name) || name === "reported") {
+        return `${name} is a column meta reads: choose the kind of statistic that has it.`;
+      }
+      if (RESULTS.has(name)) return `${name} is a column of the results.`;
+      if (sheet.columns.some((c, i) => sheet.keys[i] !== except && c.trim() === name)) {
+        return `There is a column ${name} already.`;
+      }
+      return "";
+    }
+    function listColumns() {
+      const list = $("columns-list");
+      list.replaceChildren();
+      const label = labelColumn();
+      const mine = [...(label !== undefined ? [label] : []), ...ownColumns(label)];
+      mine.forEach((key, i) => {
+        const li = document.createElement("li");
+        const name = document.createElement("input");
+        name.type = "text";
+        name.value = nameOf(key);
+        name.setAttribute("aria-label", `Name of the column ${nameOf(key)}` +
+                          (key === label ? " (the studies' labels)" : ""));
+        name.addEventListener("change", () => {
+          const to = name.value.trim();
+          const why = refusedName(to, key);
+          if (why) {
+            name.value = nameOf(key);
+            return columnSaid(why, true);
+          }
+          change({op: "column-rename", key, name: to, to});
+          columnSaid(`Renamed the column to ${to}.`);
+          columnsChanged();
+        });
+        li.append(name);
+        if (key === label) li.append(" (the studies' labels)");
+        for (const [text, what, by] of [["↑", "Move up", -1], ["↓", "Move down", 1]]) {
+          const neighbour = mine[i + by];
+          if (!neighbour || key === label || neighbour === label) continue;
+          const b = document.createElement("button");
+          b.type = "button";
+          const symbol = document.createElement("span");
+          symbol.setAttribute("aria-hidden", "true");
+          symbol.textContent = text;
+          b.append(symbol);
+          const words = document.createElement("span");
+          words.className = "visually-hidden";
+          words.textContent = `${what}, ${nameOf(key)}`;
+          b.append(words);
+          b.addEventListener("click", () => {
+            change({op: "column-move", key, by: sheet.keys.indexOf(neighbour) - sheet.keys.indexOf(key)});
+            columnSaid(`Moved ${nameOf(key)} ${by < 0 ? "up" : "down"}.`);
+            columnsChanged();
+          });
+          li.append(b);
+        }
+        const remove = document.createElement("button");
+        remove.type = "button";
+        remove.textContent = "Delete";
+        remove.setAttribute("aria-label", `Delete the column ${nameOf(key)}`);
+        remove.addEventListener("click", () => {
+          const filled = sheet.rows.filter(r => (r.cells[key] ?? "") !== "").length;
+          if (filled && !confirm(`Delete the column ${nameOf(key)} and what ${filled} ` +
+                                 `${filled === 1 ? "study holds" : "studies hold"} in it?`)) return;
+          const name = nameOf(key);
+          change({op: "column-remove", key});
+          columnSaid(`Deleted the column ${name}.`);
+          columnsChanged();
+          $("column-name").focus();
+        });
+        li.append(remove);
+        list.appendChild(li);
+      });
+    }
+    function columnsChanged() {
+      render(Math.max(tbody.children.length, 200));
+      listColumns();
+    }
+    $("columns-open").addEventListener("click", () => {
+      columnSaid("");
+      listColumns();
+      columnsDialog.showModal();
+      $("column-name").focus();
+    });
+    const addColumn = () => {
+      const name = $("column-name").value.trim();
+      const why = refusedName(name);
+      if (why) return columnSaid(why, true);
+      // With no label column yet, the first column of one's own would become the labels.
+      if (labelColumn() === undefined) change({op: "column-add", name: "study", key: "study"});
+      change({op: "column-add", name, key: name});
+      $("column-name").value = "";
+      columnSaid(`Added the column ${name}: type it in each study.`);
+      columnsChanged();
+      $("column-name").focus();
+    };
+    $("column-add").addEventListener("click", addColumn);
+    $("column-name").addEventListener("keydown", e => {
+      if (e.key === "Enter") {
+        e.preventDefault();
+        addColumn();
+      }
+    });
+    $("columns-close").addEventListener("click", () => columnsDialog.close());
+
     // --- Two coders compared ----------------------------------------------------------------
     // A second coder's file against the sheet, as quorvane-calc meta --compare compares them:
     // what differs is listed, never changed; the merged file keeps the sheet's values and marks
@@ -589,6 +707,7 @@
         text = kept(text);
       }
       change({op: "set", id, column: nameOf(column), key: column, value: text});
+      if (!isRead(column)) return column === labelColumn() ? (relabel(row), rLines(), plot()) : null;
       compute([row]);
       updateRow(row);
       if (column === labelColumn()) {
@@ -662,6 +781,21 @@
         wrap.appendChild(box);
         values.appendChild(wrap);
       }
+      // The coder's own columns (and a file's other columns), typed like any cell.
+      const own = ownColumns(label);
+      if (own.length) {
+        const p = document.createElement("div");
+        p.className = "other";
+        for (const k of own) {
+          const wrap = document.createElement("label");
+          wrap.className = "field";
+          wrap.append(nameOf(k));
+          wrap.appendChild(input(row, k, nameOf(k), index));
+          p.appendChild(wrap);
+        }
+        values.appendChild(p);
+      }
+
       const reportedWrap = document.createElement("label");
       reportedWrap.className = "field reported";
       reportedWrap.append("as printed (reported)");
@@ -679,17 +813,6 @@
       const acrossText = document.createElement("p");
       acrossText.className = "across";
       values.appendChild(acrossText);
-      // The file's other columns, kept as they are.
-      const written = resultKeys();
-      const others = sheet.keys.filter(k => k !== label && !isRead(k) && !written.has(k) &&
-                                            (row.cells[k] ?? "") !== "");
-      if (others.length) {
-        const p = document.createElement("p");
-        p.className = "other";
-        p.textContent = others.map(k => `${nameOf(k)}: ${row.cells[k]}`).join("; ");
-        values.appendChild(p);
-      }
-
       cell(tr, "effects");
       cell(tr, "yi");
       const actions = cell(tr, "actions");

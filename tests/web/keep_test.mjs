@@ -95,6 +95,32 @@ const cases = [
     b.catchUp();
     return [labelsOf(a), labelsOf(b)];
   }, want: ["X,Y", "X,Y"]},
+  {name: "a coder's own column added, typed, renamed and moved in one tab, and typed in the " +
+         "other meanwhile, ends alike in both", run() {
+    const [a, b] = [tab("a"), tab("b")];
+    a.change({op: "column-add", name: "year", key: "year"});
+    a.change({op: "set", id: "A", column: "year", key: "year", value: "2001"});
+    a.write();
+    b.catchUp();
+    b.change({op: "set", id: "B", column: "year", key: "year", value: "2004"});
+    a.change({op: "column-rename", key: "year", name: "published", to: "published"});
+    a.change({op: "column-move", key: "published", by: -2});
+    a.write();
+    b.write();  // unseen by b, a's rename is overwritten: taken back by the next catch-up
+    a.catchUp();
+    b.catchUp();
+    a.catchUp();
+    const cells = t => t.sheet.rows.map(r => r.cells.published ?? r.cells.year ?? "").join();
+    return [a.sheet.columns, b.sheet.columns, cells(a), cells(b)];
+  }, want: [["study", "published", "ri", "ni"], ["study", "published", "ri", "ni"],
+            "2001,2004,", "2001,2004,"]},
+  {name: "a column removed takes its cells with it", run() {
+    const [a] = [tab("a")];
+    a.change({op: "column-add", name: "notes", key: "notes"});
+    a.change({op: "set", id: "C", column: "notes", key: "notes", value: "check SD"});
+    a.change({op: "column-remove", key: "notes"});
+    return [a.sheet.columns, "notes" in a.sheet.rows[2].cells];
+  }, want: [["study", "ri", "ni"], false]},
   {name: "repeated, blank-padded and prototype names are columns of their own", run() {
     const keys = Keep.keysOf(["study", " ri", "note", "note", "__proto__", ""], isField);
     const cells = Keep.cellsOf({});

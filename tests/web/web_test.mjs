@@ -285,6 +285,13 @@ const KINDS = {
 
 function sheetFlows() {
   return [
+    {name: "sheet: the page opened at #studies (as the desktop's Quorvane Studies opens it) " +
+           "shows the sheet", stores: true, async run(page) {
+      await page.goto("about:blank");
+      await page.goto(pageUrl + "#studies");
+      await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+      expect(await page.$eval("#view-studies", e => e.getAttribute("aria-selected")), "true");
+    }},
     {name: "sheet: a study of every kind typed gives escalc's numbers", stores: true,
      viewport: [1200, 800], async run(page) {
       await studies(page);
@@ -446,8 +453,10 @@ function sheetFlows() {
       await studies(page);
       await openFile(page, path);
       expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)), evil);
+      // (The two rows hold the same values: the checks across the studies flag them, in time.)
       expect(await page.$eval("#plot svg", e => [...e.querySelectorAll("text")]
-                                  .map(t => t.textContent).filter(t => t.startsWith("<"))),
+                                  .map(t => t.textContent.replace(/^\u2691 /, ""))
+                                  .filter(t => t.startsWith("<"))),
              evil.map(l => l.slice(0, 34)));
       expect(await page.evaluate(() => [window.ran, document.querySelectorAll(
                                             "#sheet img, #sheet script").length]), [undefined, 0]);
@@ -613,6 +622,52 @@ function sheetFlows() {
       expect(await save("#compare-merged", "first-merged.csv"),
              readFileSync(join(scratch, "merged.csv"), "utf8"));
       expect(await axeViolations(page), []);
+    }},
+    {name: "sheet: a coder's own column added, typed, renamed, saved, reopened and kept over " +
+           "a reload", stores: true, viewport: [1200, 800], async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      const save = await saving(page);
+      await addStudy(page, KINDS.cor, "Jones 2004", {ri: ".3", ni: "50"});
+      await addStudy(page, KINDS.cor, "Lee 2010", {ri: ".1", ni: "80"});
+      await page.click("#columns-open");
+      expect(await page.evaluate(() => document.activeElement.id), "column-name");
+      // A name meta reads is refused, by name.
+      await page.keyboard.type("ni");
+      await page.keyboard.press("Enter");
+      expect(await page.$eval("#columns-said", e => e.textContent),
+             "ni is a column meta reads: choose the kind of statistic that has it.");
+      await page.$eval("#column-name", e => (e.value = ""));
+      await page.keyboard.type("year");
+      await page.keyboard.press("Enter");
+      await page.click("#columns-close");
+      await page.type("#rows .study:nth-child(1) input[data-column=year]", "2004");
+      await page.type("#rows .study:nth-child(2) input[data-column=year]", "2010");
+      expect(await page.$eval("#rows .study:nth-child(2) input[data-column=year]",
+                              e => e.getAttribute("aria-label")), "year, Lee 2010");
+      // Renamed: its cells go with it.
+      await page.click("#columns-open");
+      expect(await axeViolations(page), []);
+      const rename = await page.$("#columns-list input[aria-label='Name of the column year']");
+      await rename.click({clickCount: 3});
+      await page.keyboard.type("published");
+      await page.keyboard.press("Tab");
+      await page.click("#columns-close");
+      const saved = await save("#save", "studies.csv");
+      const [head, first] = saved.split("\n");
+      expect(head.split(",").slice(0, 4), ["study", "ri", "ni", "published"]);
+      expect(first.split(",").slice(0, 4), ["Jones 2004", ".3", "50", "2004"]);
+      // Kept over a reload, and typed again there.
+      await page.reload();
+      await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+      expect(await page.$eval("#rows .study:nth-child(2) input[data-column=published]", e => e.value),
+             "2010");
+      // Reopened from the file: the column is the coder's again, typed like any cell.
+      const path = join(scratch, "with-year.csv");
+      writeFileSync(path, saved);
+      await openFile(page, path);
+      await page.type("#rows .study:nth-child(1) input[data-column=published]", "!");
+      expect((await save("#save", "with-year.csv")).split("\n")[1].split(",")[3], "2004!");
     }},
     {name: "sheet: a pasted paragraph's results are offered as studies, each kept or left",
      stores: true, async run(page) {
