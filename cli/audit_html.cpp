@@ -131,6 +131,11 @@ void SummariseAcross(AuditSummary& summary, const std::vector<std::string>& said
 void Summarise(AuditSummary& summary, const StudyRecord& s) {
   // Labels up to the list's length, for the checks across the studies.
   if (summary.labels.size() < 100000) summary.labels.emplace_back(s.label);
+  if (!s.study.empty()) {
+    const auto [at, added] = summary.study_at.try_emplace(std::string(s.study), summary.studies.size());
+    if (added) summary.studies.emplace_back(std::string(s.study), std::vector<std::size_t>{});
+    summary.studies[at->second].second.push_back(s.row);
+  }
   const meta::Result& r = s.result;
   if (r.check.empty() && s.error.empty()) return;
   ++summary.flagged;
@@ -190,7 +195,29 @@ static std::string SummaryHtml(const AuditSummary& summary) {
     }
     across += "</ul></section>\n";
   }
-  return across + RowsHtml(summary);
+  // Effects of one sample: not independent, whatever a summary that pools them as if they were.
+  std::string shared;
+  std::size_t repeated = 0;
+  for (const auto& [study, rows] : summary.studies) {
+    if (rows.size() < 2) continue;
+    if (++repeated > AuditSummary::kListed) continue;
+    shared += "<li>" + Html(study) + ": rows";
+    for (std::size_t row : rows) {
+      shared += " <a href=\"#study-" + std::to_string(row) + "\">" + std::to_string(row) + "</a>";
+    }
+    shared += "</li>";
+  }
+  if (repeated) {
+    shared = "<section id=\"shared\"><h2>Studies with several effects: " + std::to_string(repeated) +
+             "</h2><p>Effects of one study (its 'study' column) are not independent: pool them "
+             "with a multilevel model, rma.mv(yi, vi, random = ~ 1 | study/es_id), not as "
+             "separate studies.</p><ul>" + shared +
+             (repeated > AuditSummary::kListed
+                  ? "<li>and " + std::to_string(repeated - AuditSummary::kListed) + " more</li>"
+                  : std::string()) +
+             "</ul></section>\n";
+  }
+  return across + shared + RowsHtml(summary);
 }
 
 static std::string RowsHtml(const AuditSummary& summary) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct AuditSummary {
   std::string across;  // list items of the checks across the studies
   std::size_t across_flagged = 0;
   std::vector<std::string> labels;  // each study's label, for the list across studies
+  // The rows of each study named in a 'study' column, in order of first appearance.
+  std::vector<std::pair<std::string, std::vector<std::size_t>>> studies;
+  std::unordered_map<std::string, std::size_t> study_at;
   static constexpr std::size_t kListed = 1000;
 };
 void Summarise(AuditSummary& summary, const StudyRecord& study);

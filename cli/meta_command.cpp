@@ -68,6 +68,13 @@ int RunMeta(std::FILE* in, const MetaOptions& options, AuditPage* audit, std::si
     std::fprintf(stderr, "quorvane-calc: checks across the studies: %s (said in check)\n",
                  counted.Text().c_str());
   }
+  if (const MetaTable::Shared shared = table.SharedStudies(); shared.repeated) {
+    std::fprintf(stderr,
+                 "quorvane-calc: %zu effects from %zu studies (the study column), %zu of them with "
+                 "several: effects of one study are not independent; pool them with rma.mv(yi, vi, "
+                 "random = ~ 1 | study/es_id)\n",
+                 shared.effects, shared.studies, shared.repeated);
+  }
   if (audit) audit->Across(table.Across());
   return table.AnyRowFailed() ? 1 : 0;
 }

@@ -153,7 +153,8 @@ void MetaTable::Header(std::string& out) {
                                   std::pair{&scale_max_column_, "scale.max"},
                                   std::pair{&given_yi_, "yi"}, std::pair{&given_vi_, "vi"},
                                   std::pair{&given_sei_, "sei"},
-                                  std::pair{&measure_column_, "measure"}}) {
+                                  std::pair{&measure_column_, "measure"},
+                                  std::pair{&study_column_, "study"}}) {
       if (name == wanted && *column < 0) *column = static_cast<std::ptrdiff_t>(i);
     }
   }
@@ -301,7 +302,12 @@ void MetaTable::Study(std::string& out) {
   if (record_) {
     const std::string label =
         label_column_ >= 0 ? std::string(field(label_column_)) : "row " + std::to_string(rows_);
-    record_(StudyRecord{rows_, label, text.reported, result, error});
+    record_(StudyRecord{rows_, label, text.reported, Trimmed(field(study_column_)), result, error});
+  }
+  if (study_column_ >= 0) {
+    if (const std::string_view study = Trimmed(field(study_column_)); !study.empty()) {
+      ++effects_of_[std::string(study)];
+    }
   }
   const std::size_t texts = slot_names_.size() - meta::kTextOutputNames.size();
   const std::size_t row_at = out.size();
@@ -390,6 +396,16 @@ void MetaTable::PutNumber(double value, std::string& out) const {
   const std::size_t start = out.size();
   out.append(text, static_cast<std::size_t>(end - text));
   if (decimal_ != '.') std::replace(out.begin() + start, out.end(), '.', decimal_);
+}
+
+MetaTable::Shared MetaTable::SharedStudies() const {
+  Shared shared;
+  shared.studies = effects_of_.size();
+  for (const auto& [study, effects] : effects_of_) {
+    shared.effects += effects;
+    shared.repeated += effects > 1;
+  }
+  return shared;
 }
 
 }  // namespace quorvane::cli

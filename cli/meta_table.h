@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "across.h"
@@ -37,6 +38,7 @@ struct StudyRecord {
   std::size_t row;  // from 1, the header not counted
   std::string_view label;
   std::string_view reported;
+  std::string_view study;  // the sample it comes from (a 'study' column), or empty
   const meta::Result& result;
   std::string_view error;  // why the row has no results, or empty
 };
@@ -78,6 +80,12 @@ class MetaTable {
   // from row 0), and how many rows each check flagged.
   const std::vector<std::string>& Across() const { return across_; }
   const meta::AcrossCounts& AcrossCounted() const { return across_counts_; }
+  // With a 'study' column: the rows that name a study, the studies they name, and how many of
+  // those have more than one effect (which are not independent).
+  struct Shared {
+    std::size_t effects = 0, studies = 0, repeated = 0;
+  };
+  Shared SharedStudies() const;
 
  private:
   bool Row(std::span<std::string> fields);
@@ -103,6 +111,8 @@ class MetaTable {
   bool trace_ = true;
   std::ptrdiff_t reported_column_ = -1;
   std::ptrdiff_t label_column_ = -1;
+  std::ptrdiff_t study_column_ = -1;
+  std::unordered_map<std::string, std::uint32_t> effects_of_;  // per study named, its rows
   // The output columns: the numbers, yi.lo and yi.hi with bounds, then route, note, check, error.
   std::vector<std::string> slot_names_;
   std::vector<std::ptrdiff_t> slot_at_;         // the input column an output replaces, or -1

@@ -358,6 +358,32 @@ TEST(CalcMeta, ChecksAcrossTheStudies) {
   EXPECT_EQ(cleared, without.out);
 }
 
+// Several effects of one sample, in a 'study' column beside the effect's own label: passed
+// through, said on standard error, grouped on the audit page.
+TEST(CalcMeta, SeveralEffectsOfOneStudy) {
+  const std::string effects =
+      "study,outcome,ri,ni\nSmith 2004,recall,.30,50\nSmith 2004,recognition,.22,50\n"
+      "Lee 2010,recall,.10,80\nPark 2012,recall,.41,40\nPark 2012,transfer,.18,40\n";
+  const std::string audit = ::testing::TempDir() + "quorvane-shared.html";
+  const Result r = Calc({"meta", "--audit", audit, "-"}, effects);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "quorvane-calc: 5 effects from 3 studies (the study column), 2 of them with several: "
+            "effects of one study are not independent; pool them with rma.mv(yi, vi, random = ~ 1 "
+            "| study/es_id)\n");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')).substr(0, 21), "study,outcome,ri,ni,d");
+  std::ifstream page(audit);
+  const std::string html((std::istreambuf_iterator<char>(page)), {});
+  EXPECT_NE(html.find("<h2>Studies with several effects: 2</h2>"), std::string::npos);
+  EXPECT_NE(html.find("<li>Smith 2004: rows <a href=\"#study-1\">1</a> <a href=\"#study-2\">2</a>"
+                      "</li><li>Park 2012: rows <a href=\"#study-4\">4</a> <a "
+                      "href=\"#study-5\">5</a></li>"),
+            std::string::npos)
+      << html.substr(0, 3000);
+  // One effect a study: nothing said.
+  EXPECT_EQ(Calc({"meta", "-"}, "study,ri,ni\nA,.3,50\nB,.2,60\n").err, "");
+}
+
 // Two coders' files of the same trials (tests/meta/coders): an SD typed as 1.7 for 17, an n of 31
 // for 13, a study each the other lacks, a column each, and 55.0 for 55, which agrees.
 TEST(CalcMeta, ComparesTwoCoders) {

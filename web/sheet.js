@@ -441,8 +441,12 @@
       const ratio = ["OR", "RR", "ROM"].includes(sheet.measure);
       const options = [...(at >= 0 ? [`slab = dat[[${at + 1}]]`] : []),
                        ...(ratio ? ["atransf = exp"] : []), "addpred = TRUE"];
+      const model = sharedStudies().repeated
+          ? "dat$es_id <- seq_len(nrow(dat))  # several effects of one study: not independent\n" +
+            "res <- rma.mv(yi, vi, random = ~ 1 | study/es_id, data = dat)"
+          : "res <- rma(yi, vi, data = dat)";
       $("r-code").textContent = `library(metafor); dat <- ${reader}("${name}")\n` +
-                                `res <- rma(yi, vi, data = dat); res${ratio ? "; predict(res, transf = exp)" : ""}\n` +
+                                `${model}; res${ratio ? "; predict(res, transf = exp)" : ""}\n` +
                                 `forest(res, ${options.join(", ")})`;
     }
 
@@ -707,7 +711,15 @@
         text = kept(text);
       }
       change({op: "set", id, column: nameOf(column), key: column, value: text});
-      if (!isRead(column)) return column === labelColumn() ? (relabel(row), rLines(), plot()) : null;
+      if (!isRead(column)) {
+        if (column === labelColumn()) relabel(row);
+        // The labels and the study column name and group the plot's effects and the R lines.
+        if (column === labelColumn() || column === "study") {
+          rLines();
+          plot();
+        }
+        return;
+      }
       compute([row]);
       updateRow(row);
       if (column === labelColumn()) {
@@ -1277,6 +1289,28 @@
       if (ticks.at(-1).at < hi) ticks.push({at: ticks.at(-1).at + step, text: String(Number((ticks.at(-1).at + step).toPrecision(12)))});
       return ticks;
     }
+    // Effects of one sample share its value in a 'study' column: how many rows name a study, how
+    // many studies they name, and how many of those have more than one effect.
+    function sharedStudies() {
+      if (!sheet.keys.includes("study")) return {effects: 0, studies: 0, repeated: 0};
+      const counts = new Map();
+      for (const row of sheet.rows) {
+        const study = (row.cells.study ?? "").trim();
+        if (study) counts.set(study, (counts.get(study) || 0) + 1);
+      }
+      const effects = [...counts.values()];
+      return {effects: effects.reduce((a, b) => a + b, 0), studies: counts.size,
+              repeated: effects.filter(n => n > 1).length};
+    }
+    // An effect's name where studies have several: its study, and its own label (the label
+    // column where that is not the study, else the first of the coder's columns filled).
+    function effectName(row, index, label = labelColumn()) {
+      const study = (row.cells.study ?? "").trim();
+      if (!study) return studyName(row, index, label);
+      const own = label !== "study" ? row.cells[label]
+                                    : ownColumns(label).map(k => row.cells[k]).find(v => v);
+      return own ? `${study}: ${own}` : study;
+    }
     function plot() {
       checkAcross();
       if (sheet.rows.length <= SLICE) return drawPlot();
@@ -1294,8 +1328,9 @@
                   lb: r.values[OUT["ci.lb"]], ub: r.values[OUT["ci.ub"]], r});
       });
       redrawn = false;
+      const grouped = sharedStudies();
       const studies = all.slice(0, DRAWN).map(s => {
-        const name = studyName(s.row, s.i, label);
+        const name = grouped.repeated ? effectName(s.row, s.i, label) : studyName(s.row, s.i, label);
         const safe = drawable(name);
         redrawn ||= safe !== name;
         // A 2 x 2 table's SMD is d (escalc's OR2DL), not g: said beside it.
@@ -1325,6 +1360,16 @@
         });
       } else {
         studies.forEach(s => (s.size = 8));
+      }
+      // Several effects of one study drawn together, in the order the studies first appear.
+      if (grouped.repeated) {
+        const first = new Map();
+        studies.forEach((s, i) => {
+          const study = (s.row.cells.study ?? "").trim() || `\u0000${i}`;
+          if (!first.has(study)) first.set(study, i);
+          s.group = first.get(study);
+        });
+        studies.sort((a, b) => a.group - b.group || a.i - b.i);
       }
       // Drawing only: where on the page each interval goes.
       const ends = studies.flatMap(s => [Number(s.lb), Number(s.ub)]);
@@ -1443,7 +1488,13 @@
       drawn.pooledText.textContent = shown(pooled.text);
       const logs = `${shown(pooled.estimate.shown)}, ${sheet.level}% CI ${shown(pooled.ci_lb.shown)} ` +
                    `to ${shown(pooled.ci_ub.shown)}`;
-      const text = `A first look, not an analysis: the random-effects summary (REML, as ` +
+      const shared = grouped.repeated
+          ? `${grouped.effects} effects from ${grouped.studies} studies (the study column), ` +
+            `${grouped.repeated} of them with several: effects of one study are not independent, ` +
+            "and this first look pools them as if they were; rma.mv in the R lines below models " +
+            "them. "
+          : "";
+      const text = shared + `A first look, not an analysis: the random-effects summary (REML, as ` +
           `metafor's rma(yi, vi) computes it) of ${pooled.k} ${pooled.k === 1 ? "study" : "studies"}` +
           ` is ${ratio ? `${RATIO_NAMES[measureName]} ${shown(pooled.text)} (its log ${logs})`
                        : `${measureName} ${logs}`}; prediction interval ${shown(pooled.pi_text)}` +

@@ -669,6 +669,30 @@ function sheetFlows() {
       await page.type("#rows .study:nth-child(1) input[data-column=published]", "!");
       expect((await save("#save", "with-year.csv")).split("\n")[1].split(",")[3], "2004!");
     }},
+    {name: "sheet: several effects of one study are grouped in the plot, said in the summary, " +
+           "modelled by rma.mv in the R lines, and saved with both columns", stores: true,
+     viewport: [1200, 800], async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      const save = await saving(page);
+      const path = join(scratch, "effects.csv");
+      writeFileSync(path, "study,outcome,ri,ni\nSmith 2004,recall,.30,50\nLee 2010,recall,.10,80\n" +
+                          "Smith 2004,recognition,.22,50\nPark 2012,recall,.41,40\n" +
+                          "Park 2012,transfer,.18,40\n");
+      await openFile(page, path);
+      await page.select("#measure", "ZCOR");
+      const names = await page.$$eval("#plot svg g > text:first-child", all => all.map(t => t.textContent));
+      expect(names, ["Smith 2004: recall", "Smith 2004: recognition", "Lee 2010: recall",
+                     "Park 2012: recall", "Park 2012: transfer"]);
+      expect((await page.$eval("#plot-summary", e => e.textContent)).startsWith(
+          "5 effects from 3 studies (the study column), 2 of them with several: effects of one " +
+          "study are not independent"), true);
+      expect((await page.$eval("#r-code", e => e.textContent)).includes(
+          "res <- rma.mv(yi, vi, random = ~ 1 | study/es_id, data = dat)"), true);
+      const saved = await save("#save", "effects.csv");
+      sameAsMeta(saved, path, "effects", "--measure", "ZCOR");
+      expect(saved.split("\n")[2].split(",").slice(0, 2), ["Lee 2010", "recall"]);
+    }},
     {name: "sheet: a pasted paragraph's results are offered as studies, each kept or left",
      stores: true, async run(page) {
       await studies(page);
