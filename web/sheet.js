@@ -80,6 +80,28 @@
     "an odds ratio and its CI": {"ci.lo": "CI of the OR, lower", "ci.hi": "CI of the OR, upper"},
     "a risk ratio and its CI": {"ci.lo": "CI of the RR, lower", "ci.hi": "CI of the RR, upper"},
     "a correlation and its CI": {"ci.lo": "CI of r, lower", "ci.hi": "CI of r, upper"}};
+  // The kinds as the list names them: each begins with a letter of its own, so that typing it
+  // in the list chooses the kind, and says what the paper printed first.
+  const KIND_NAMES = {
+    "two groups from means and SDs": "Means and SDs, two groups",
+    "two groups from means and SEs": "SEs with means, two groups",
+    "two groups from means and the CI of their difference": "Interval of m1 − m2, with means",
+    "two groups from a mean difference and its CI": "Difference of means, with its CI",
+    "two groups from medians": "Quartiles or range, with medians",
+    "two groups from means and MSerror": "ANOVA MSerror, with means",
+    "two groups from t": "t, two groups",
+    "two groups from F": "F with one df, two groups",
+    "two groups from a p value": "p value (two-sided), two groups",
+    "Cohen's d": "Given d (Cohen's), two groups",
+    "a 2 x 2 table": "2 × 2 table of counts",
+    "a 2 x 2 table from group sizes": "Events and group sizes (2 × 2)",
+    "a correlation": "Linear correlation r, with n",
+    "a correlation and its CI": "Correlation r with its CI",
+    "an odds ratio and its CI": "Odds ratio with its CI",
+    "a risk ratio and its CI": "Risk ratio with its CI",
+    "a chi-square with one df": "X² (chi-square) with one df",
+    "one group measured twice": "Before and after: one group twice",
+  };
   // Fields that may be negative: a phone's decimal keypad has no minus sign.
   const SIGNED = new Set(["m1i", "m2i", "ti", "pi", "di", "ri", "ci.lo", "ci.hi", "mdi", "med1i",
     "med2i", "q1.1i", "q3.1i", "q1.2i", "q3.2i", "min1i", "max1i", "min2i", "max2i"]);
@@ -133,7 +155,7 @@
     const keysOf = columns => QuorvaneKeep.keysOf(columns, c => FIELDS.has(c));
     // The kinds' options, made once and cloned into every row.
     const kindOptions = document.createElement("select");
-    for (const k of kinds) kindOptions.add(new Option(k.caption, k.name));
+    for (const k of kinds) kindOptions.add(new Option(KIND_NAMES[k.name] || k.caption, k.name));
 
     // The browser language's decimal mark; numbers are kept with a full stop.
     const mark = new Intl.NumberFormat(navigator.language).formatToParts(1.5)
@@ -779,7 +801,15 @@
         const wrap = document.createElement("label");
         wrap.className = "field";
         const caption = captions[f] || CAPTIONS[f];
-        wrap.append(`${caption} (${f})`);
+        // Its caption in words, and escalc's short name, which a wide screen shows alone.
+        const words = document.createElement("span");
+        words.className = "caption";
+        words.textContent = `${caption} `;
+        const short = document.createElement("span");
+        short.className = "short";
+        short.textContent = `(${f})`;
+        wrap.append(words, short);
+        wrap.title = caption;
         let box;
         if (f === "sign") {
           box = named(document.createElement("select"), f, caption, row, index);
@@ -810,7 +840,13 @@
 
       const reportedWrap = document.createElement("label");
       reportedWrap.className = "field reported";
-      reportedWrap.append("as printed (reported)");
+      const printed = document.createElement("span");
+      printed.className = "caption";
+      printed.textContent = "as printed ";
+      const printedShort = document.createElement("span");
+      printedShort.className = "short";
+      printedShort.textContent = "(reported)";
+      reportedWrap.append(printed, printedShort);
       const reported = input(row, "reported", "as printed", index);
       reported.placeholder = "t(38) = 2.10, p = .042";
       reportedWrap.appendChild(reported);
@@ -828,8 +864,9 @@
       cell(tr, "effects");
       cell(tr, "yi");
       const actions = cell(tr, "actions");
-      for (const [text, name, act] of [["+", "Duplicate", duplicate], ["↑", "Move up", up],
-                                       ["↓", "Move down", down], ["✕", "Delete", remove]]) {
+      for (const [text, name, act] of [["⋯", "Details", details], ["+", "Duplicate", duplicate],
+                                       ["↑", "Move up", up], ["↓", "Move down", down],
+                                       ["✕", "Delete", remove]]) {
         // Named by its words, not by an aria-label that its symbol would not match.
         const b = document.createElement("button");
         b.dataset.column = "action-" + name;
@@ -843,6 +880,7 @@
         words.className = "visually-hidden";
         words.textContent = `${name}, ${studyName(row, index)}`;
         b.append(symbol, words);
+        if (name === "Details") b.setAttribute("aria-expanded", "false");
         b.addEventListener("click", () => act(row.id));
         actions.appendChild(b);
       }
@@ -965,6 +1003,14 @@
       makeRows(sheet.rows.length);  // down to the new study, however many are not made yet
       plot();
       if (focus) tbody.lastChild.querySelector("input").focus();
+    }
+    // A study's details on a wide screen, where its line shows its fields and main result: all
+    // its effects and how they were made, shown or hidden.
+    function details(id, open) {
+      const tr = tbody.querySelector(`.study[data-id="${id}"]`);
+      if (!tr) return;
+      const shown = tr.classList.toggle("open", open);
+      tr.querySelector("[data-column='action-Details']").setAttribute("aria-expanded", String(shown));
     }
     function duplicate(id) {
       const row = rowById(id);
@@ -1154,8 +1200,15 @@
     tbody.addEventListener("keydown", e => {
       const from = e.target;
       const column = from.dataset?.column;
-      if (!column || e.altKey) return;
+      if (!column) return;
       const tr = from.closest(".study");
+      // Alt+Down shows a study's details, Alt+Up hides them, from any of its cells.
+      if (e.altKey && (e.key === "ArrowDown" || e.key === "ArrowUp") && tr) {
+        e.preventDefault();
+        details(tr.dataset.id, e.key === "ArrowDown");
+        return;
+      }
+      if (e.altKey) return;
       // Ctrl+Enter anywhere in a study: a new study of its kind, at its label.
       if ((e.ctrlKey || e.metaKey) && e.key === "Enter" && tr) {
         e.preventDefault();

@@ -515,6 +515,15 @@ function sheetFlows() {
       expect(await labels(), ["B", "A", "C"]);
       expect(await page.$eval("#message", e => e.textContent), "Moved A down: now study 2 of 3.");
       expect((await focused())[2], "↓Move down, A");
+      // Every kind begins with a letter of its own: typing it chooses the kind.
+      const firsts = await page.$$eval("#rows .study:last-child select[data-column=kind] option",
+                                       all => all.map(o => o.textContent[0].toLowerCase()));
+      expect(new Set(firsts).size, firsts.length);
+      await page.focus("#rows .study:last-child select[data-column=kind]");
+      await page.keyboard.type("o");
+      expect(await page.$eval("#rows .study:last-child select[data-column=kind]", e => e.value),
+             "an odds ratio and its CI");
+      await page.select("#rows .study:last-child select[data-column=kind]", KINDS.cor);
       // Enter on the last study's list chooses; no study is added.
       await page.focus("#rows .study:last-child select[data-column=kind]");
       await page.keyboard.press("Enter");
@@ -692,6 +701,31 @@ function sheetFlows() {
       const saved = await save("#save", "effects.csv");
       sameAsMeta(saved, path, "effects", "--measure", "ZCOR");
       expect(saved.split("\n")[2].split(",").slice(0, 2), ["Lee 2010", "recall"]);
+    }},
+    {name: "sheet: on a wide screen a study is one line, its details a keystroke away",
+     stores: true, viewport: [1920, 900], async run(page) {
+      await studies(page);
+      await addStudy(page, KINDS.means, "Smith 2001",
+                     {m1i: "12", m2i: "10", sd1i: "3", sd2i: "3.5", n1i: "20", n2i: "22"});
+      const row = "#rows .study:first-child";
+      const state = () => page.$eval(row, tr => [
+          Math.round(tr.getBoundingClientRect().height) <= 45,
+          tr.querySelector(".effects").offsetParent !== null,
+          tr.querySelector("[data-column='action-Details']").getAttribute("aria-expanded")]);
+      expect(await state(), [true, false, "false"]);
+      await page.focus(`${row} input[data-column=n2i]`);
+      await page.keyboard.down("Alt");
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.up("Alt");
+      expect((await state()).slice(1), [true, "true"]);
+      expect(await page.$eval(`${row} .effects`, e => e.textContent.startsWith("d = 0.6")), true);
+      await page.keyboard.down("Alt");
+      await page.keyboard.press("ArrowUp");
+      await page.keyboard.up("Alt");
+      expect((await state()).slice(1), [false, "false"]);
+      // And by its button.
+      await page.click(`${row} [data-column='action-Details']`);
+      expect((await state()).slice(1), [true, "true"]);
     }},
     {name: "sheet: a pasted paragraph's results are offered as studies, each kept or left",
      stores: true, async run(page) {
@@ -1001,7 +1035,11 @@ function keepingFlows() {
       page.on("dialog", d => d.accept());
       await studies(page);
       const save = await saving(page);
-      const others = page => page.$$eval("#rows .other", all => all.map(e => e.textContent));
+      // The file's other columns, the coder's own now, as each study fills them.
+      const others = page => page.$$eval("#rows .other", all => all.map(e =>
+          [...e.querySelectorAll("label.field")].map(l => [l.firstChild.textContent,
+                                                           l.querySelector("input").value])
+              .filter(([, v]) => v).map(([c, v]) => `${c}: ${v}`).join("; ")).filter(t => t));
       // Each file, with what the sheet shows of it.
       const files = [
         ["repeated.csv", "study,ri,ni,study,note\nA,0.3,50,again,first\nB,0.2,40,,\n",
