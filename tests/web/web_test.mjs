@@ -478,20 +478,33 @@ function sheetFlows() {
       await press("Tab");
       expect(await page.evaluate(() => document.activeElement.id), "add");
       await press("Enter");
+      // Keys pressed from here on (each character typed is one): 39 in all with the 8 above; the
+      // same three studies took 79 when the kind was reached by arrows and Enter went down its
+      // column.
+      let keys = 0;
+      const typed = async text => {
+        keys += text.length;
+        await page.keyboard.type(text);
+      };
+      const key = async (...names) => {
+        keys += names.length;
+        await press(...names);
+      };
       for (const [label, r, n] of [["A", "0.1", "40"], ["B", "0.2", "60"], ["C", "0.3", "80"]]) {
-        await page.keyboard.type(label);
-        await press("Tab");  // the kind: a correlation, by the arrow keys
-        await press("Home");
-        for (let i = 0; i < 12; ++i) await press("ArrowDown");
-        await press("Tab");
-        await page.keyboard.type(r);
-        await press("Tab");
-        await page.keyboard.type(n);
-        await page.keyboard.down("Shift");
-        await press("Tab", "Tab", "Tab");
-        await page.keyboard.up("Shift");
-        await press("Enter");  // down the Study column, a new study below the last
+        await typed(label);
+        await key("Tab");
+        // The kind: its first letter chooses it; the next studies carry it over (Ctrl+Enter).
+        if (label === "A") await typed("l");
+        expect(await page.evaluate(() => document.activeElement.value), KINDS.cor);
+        await key("Tab");
+        await typed(r);
+        await key("Tab");
+        await typed(n);
+        await page.keyboard.down("Control");
+        await key("Enter");  // a new study of this kind, at its label
+        await page.keyboard.up("Control");
       }
+      expect(keys, 31);
       expect(await page.$$eval("#rows .study", all => all.length), 4);
       expect(await page.$$eval("#rows .yi", all => all.slice(0, 3).map(e => e.firstChild?.textContent)),
              ["0.1000 [-0.2107, 0.4107]", "0.2000 [-0.0450, 0.4450]", "0.3000 [0.0993, 0.5007]"]);
