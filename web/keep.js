@@ -83,6 +83,7 @@ const QuorvaneKeep = (() => {
         if (i < 0 || sheet.keys.includes(change.to)) return false;
         sheet.columns[i] = change.name;
         sheet.keys[i] = change.to;
+        if (sheet.subgroup === change.key) sheet.subgroup = change.to;
         for (const row of sheet.rows) {
           if (change.key in row.cells) {
             row.cells[change.to] = row.cells[change.key];
@@ -95,6 +96,7 @@ const QuorvaneKeep = (() => {
       case "column-remove": {
         const i = sheet.keys.indexOf(change.key);
         if (i < 0) return false;
+        if (sheet.subgroup === change.key) sheet.subgroup = "";
         sheet.columns.splice(i, 1);
         sheet.keys.splice(i, 1);
         for (const row of sheet.rows) {
@@ -113,6 +115,9 @@ const QuorvaneKeep = (() => {
       }
       case "measure":
         sheet.measure = change.measure;
+        break;
+      case "subgroup":  // the column whose values group the studies' summaries ("": none)
+        sheet.subgroup = change.key;
         break;
       case "reset":
         Object.assign(sheet, copy(change.sheet));
@@ -147,6 +152,7 @@ const QuorvaneKeep = (() => {
   const record = sheet => ({
     measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec, name: sheet.name,
     columns: sheet.columns, keys: sheet.keys, unsaved: sheet.unsaved, epoch: sheet.epoch,
+    subgroup: sheet.subgroup ?? "",
     rows: sheet.rows.map(r => ({id: r.id, kind: r.kind, cells: r.cells})),
   });
   // A kept sheet's text, each row's from the texts of rows unchanged since the last write: a long

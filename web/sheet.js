@@ -467,9 +467,14 @@
           ? "dat$es_id <- seq_len(nrow(dat))  # several effects of one study: not independent\n" +
             "res <- rma.mv(yi, vi, random = ~ 1 | study/es_id, data = dat)"
           : "res <- rma(yi, vi, data = dat)";
+      const group = sheet.keys.includes(sheet.subgroup) ? sheet.keys.indexOf(sheet.subgroup) : -1;
+      const bySubgroup = group >= 0
+          ? `\n# each subgroup's summary, as the plot gives it\n` +
+            `lapply(split(dat, dat[[${group + 1}]]), function(d) rma(yi, vi, data = d))`
+          : "";
       $("r-code").textContent = `library(metafor); dat <- ${reader}("${name}")\n` +
                                 `${model}; res${ratio ? "; predict(res, transf = exp)" : ""}\n` +
-                                `forest(res, ${options.join(", ")})`;
+                                `forest(res, ${options.join(", ")})` + bySubgroup;
     }
 
     // --- The coder's own columns -------------------------------------------------------------
@@ -556,10 +561,26 @@
     function columnsChanged() {
       render(Math.max(tbody.children.length, 200));
       listColumns();
+      listSubgroups();
     }
+    // The subgroup: one of the coder's columns, whose values group the summaries.
+    function listSubgroups() {
+      const choice = $("subgroup");
+      choice.replaceChildren(new Option("none", ""));
+      for (const key of ownColumns()) choice.add(new Option(nameOf(key), key));
+      choice.value = sheet.keys.includes(sheet.subgroup) ? sheet.subgroup : "";
+    }
+    $("subgroup").addEventListener("change", () => {
+      change({op: "subgroup", key: $("subgroup").value});
+      columnSaid($("subgroup").value ? `The plot gives each ${nameOf($("subgroup").value)}'s summary.`
+                                     : "No subgroups.");
+      rLines();
+      plot();
+    });
     $("columns-open").addEventListener("click", () => {
       columnSaid("");
       listColumns();
+      listSubgroups();
       columnsDialog.showModal();
       $("column-name").focus();
     });
@@ -1427,6 +1448,26 @@
       // Drawing only: where on the page each interval goes.
       const ends = studies.flatMap(s => [Number(s.lb), Number(s.ub)]);
       if (!pooled.error) ends.push(Number(pooled.pi_lb.value), Number(pooled.pi_ub.value));
+      // A subgroup column chosen: each group's own summary, as rma(yi, vi) gives it on the
+      // group's studies alone, in the order the groups first appear.
+      const subgroups = [];
+      if (!pooled.error && sheet.subgroup && sheet.keys.includes(sheet.subgroup)) {
+        const members = new Map();
+        for (const s of all) {
+          const value = (s.row.cells[sheet.subgroup] ?? "").trim();
+          if (!value) continue;
+          if (!members.has(value)) members.set(value, []);
+          members.get(value).push(s);
+        }
+        for (const [value, group] of members) {
+          const p = call("quorvane_sheet_pool", JSON.stringify(
+              {level: sheet.level, measure: sheet.measure, drawn: 0,
+               yi: group.map(s => s.yi), vi: group.map(s => s.vi)}));
+          if (p.error) continue;
+          subgroups.push({value: drawable(value), pooled: p});
+          ends.push(Number(p.ci_lb.value), Number(p.ci_ub.value));
+        }
+      }
       // No effect is 0 on every measure's scale (a ratio's log), and 0 is always on the axis.
       let lo = Math.min(0, ...ends), hi = Math.max(0, ...ends);
       if (hi - lo < 1e-9) [lo, hi] = [lo - 1, hi + 1];
@@ -1434,7 +1475,7 @@
       [lo, hi] = [Math.min(lo, ticks[0].at), Math.max(hi, ticks.at(-1).at)];
       const ROW = 20, LEFT = 230, WIDTH = 360, RIGHT = 190, TOP = 28;
       const x = v => LEFT + (Number(v) - lo) / (hi - lo) * WIDTH;
-      const rows = studies.length + (pooled.error ? 0 : 2);
+      const rows = studies.length + (pooled.error ? 0 : 2) + (subgroups.length ? subgroups.length + 1 : 0);
       const measureName = sheet.measure;
       // A study's interval and estimate placed on the scale, its text written, in its group
       // (label, line, square, text).
@@ -1451,7 +1492,8 @@
       };
       // The same studies: only what changed is placed again (all of them on a new scale), so
       // that a keystroke in a long sheet does not make and lay out every label anew.
-      const key = [measureName, sheet.level, Boolean(pooled.error), lo, hi,
+      const key = [measureName, sheet.level, Boolean(pooled.error), lo, hi, sheet.subgroup,
+                   ...subgroups.map(g => `${g.value} ${g.pooled.k}`),
                    ...studies.map(s => (s.flagged ? "\u2691 " : "") + s.name)].join("\u0001");
       let svg = area.querySelector("svg");
       if (!svg || drawn.key !== key) {
@@ -1511,6 +1553,15 @@
                      svgElement("text", {x: 4, y: y + 4, "font-weight": "bold"},
                                 "RE model (REML), a first look"),
                      drawn.pooledText);
+          drawn.subgroups = subgroups.map((g, i) => {
+            const gy = TOP + (studies.length + 3 + i) * ROW + ROW / 2;
+            const diamond = svgElement("polygon", {"data-y": gy, class: "subgroup"});
+            const text = svgElement("text", {x: LEFT + WIDTH + 10, y: gy + 4});
+            svg.append(diamond, svgElement("text", {x: 4, y: gy + 4},
+                                           `${nameOf(sheet.subgroup)}: ${g.value} ` +
+                                           `(k = ${g.pooled.k})`.slice(0, 60)), text);
+            return {diamond, text};
+          });
         }
         area.replaceChildren(svg);
       } else {
@@ -1539,6 +1590,18 @@
       drawn.prediction.setAttribute("x1", x(pooled.pi_lb.value));
       drawn.prediction.setAttribute("x2", x(pooled.pi_ub.value));
       drawn.pooledText.textContent = shown(pooled.text);
+      subgroups.forEach((g, i) => {
+        const {diamond, text} = drawn.subgroups[i];
+        const gy = Number(diamond.dataset.y);
+        diamond.setAttribute("points",
+            [[g.pooled.ci_lb, 0], [g.pooled.estimate, -5], [g.pooled.ci_ub, 0], [g.pooled.estimate, 5]]
+                .map(([v, dy]) => `${x(v.value)},${gy + dy}`).join(" "));
+        text.textContent = shown(g.pooled.text);
+      });
+      const bySubgroup = subgroups.length
+          ? ` By ${nameOf(sheet.subgroup)}: ` + subgroups.map(g => `${g.value} ${shown(g.pooled.text)} ` +
+                                                                 `(k = ${g.pooled.k})`).join("; ") + "."
+          : "";
       const logs = `${shown(pooled.estimate.shown)}, ${sheet.level}% CI ${shown(pooled.ci_lb.shown)} ` +
                    `to ${shown(pooled.ci_ub.shown)}`;
       const shared = grouped.repeated
@@ -1554,7 +1617,8 @@
           `${ratio ? " (as a ratio)" : ""}; tau² = ` +
           `${shown(pooled.tau2.shown)}, I² = ${shown(pooled.i2.shown)}%, Q = ` +
           `${shown(pooled.q.shown)} (${pooled.df} df, p = ${shown(pooled.q_p.shown)}).` +
-          (all.length > studies.length ? ` The plot draws the first ${studies.length}.` : "");
+          (all.length > studies.length ? ` The plot draws the first ${studies.length}.` : "") +
+          bySubgroup;
       summary.textContent = text;
       desc.textContent = text;
       // The whole numbers, for whoever checks them against R.

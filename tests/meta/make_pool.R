@@ -18,6 +18,12 @@ cases <- list(
   tau2_zero = data.frame(yi = c(0.30, 0.31, 0.29, 0.30, 0.32), vi = c(0.04, 0.05, 0.03, 0.06, 0.05)),
   huge_study = data.frame(yi = c(0.1, 0.5, 0.7, 0.3, 0.25), vi = c(1e-6, 0.2, 0.3, 0.25, 0.1)),
   random = data.frame(yi = rnorm(30, 0.4, 0.3), vi = runif(30, 0.01, 0.2)))
+# The subgroups of coders/first.csv (normand1999 with a design column), as the sheet's plot
+# summarises them.
+first <- escalc("SMD", m1i = m1i, m2i = m2i, sd1i = sd1i, sd2i = sd2i, n1i = n1i, n2i = n2i,
+                data = read.csv(file.path(dir, "coders", "first.csv")))
+cases$first_RCT <- first[first$design == "RCT", ]
+cases$first_quasi <- first[first$design == "quasi", ]
 rows <- list(); refs <- list()
 for (name in names(cases)) {
   d <- cases[[name]]

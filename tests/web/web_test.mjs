@@ -740,6 +740,30 @@ function sheetFlows() {
       await page.click(`${row} [data-column='action-Details']`);
       expect((await state()).slice(1), [true, "true"]);
     }},
+    {name: "sheet: a column chosen as the subgroup gives each group's summary, as rma gives it",
+     stores: true, viewport: [1200, 800], async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      await openFile(page, join(fixtures, "coders", "first.csv"));
+      await page.click("#columns-open");
+      await page.select("#subgroup", "design");
+      await page.click("#columns-close");
+      const pooled = readTable(join(fixtures, "pool_expected.csv"));
+      const texts = await page.$$eval("#plot polygon.subgroup", all => all.map(
+          p => p.nextElementSibling.textContent + " | " + p.nextElementSibling.nextElementSibling.textContent));
+      const want = ["RCT", "quasi"].map(g => {
+        const p = pooled.find(c => c.case === `first_${g}`);
+        const k = g === "RCT" ? 7 : 2;
+        const two = v => Number(v).toFixed(2);
+        return `design: ${g} (k = ${k}) | ${two(p.estimate)} [${two(p["ci.lb"])}, ${two(p["ci.ub"])}]`;
+      });
+      expect(texts, want);
+      expect((await page.$eval("#r-code", e => e.textContent)).includes(
+          "lapply(split(dat, dat[[3]]), function(d) rma(yi, vi, data = d))"), true);
+      // Kept with the sheet.
+      await page.reload();
+      await page.waitForSelector("#plot polygon.subgroup", {timeout: 15000});
+    }},
     {name: "sheet: a pasted paragraph's results are offered as studies, each kept or left",
      stores: true, async run(page) {
       await studies(page);
