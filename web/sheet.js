@@ -740,20 +740,20 @@
       return box;
     }
 
+    // A cell's text as kept: a number with a full stop, a number in the other convention refused,
+    // never misread ("1,5" where numbers take a full stop is not 15 and not 1.5).
+    function cellText(row, column, typed) {
+      if (!FIELDS.has(column)) return typed;
+      const text = typed.trim();
+      row.refused ??= {};
+      if (text.includes(other) && /\d/.test(text)) row.refused[column] = text;
+      else delete row.refused[column];
+      return kept(text);
+    }
     function edit(id, column, box) {
       const row = rowById(id);
       if (!row) return;
-      let text = box.value;
-      if (FIELDS.has(column)) {
-        text = text.trim();
-        row.refused ??= {};
-        // A number in the other convention is refused, never misread: "1,5" where numbers
-        // take a full stop is not 15 and not 1.5.
-        if (text.includes(other) && /\d/.test(text)) row.refused[column] = text;
-        else delete row.refused[column];
-        text = kept(text);
-      }
-      change({op: "set", id, column: nameOf(column), key: column, value: text});
+      change({op: "set", id, column: nameOf(column), key: column, value: cellText(row, column, box.value)});
       if (!isRead(column)) {
         if (column === labelColumn()) relabel(row);
         // The labels and the study column name and group the plot's effects and the R lines.
@@ -1067,7 +1067,7 @@
       const row = sheet.rows[index];
       const name = studyName(row, index);
       change({op: "remove", id});
-      undo.push({row, after: sheet.rows[index - 1]?.id});
+      undo.push({type: "delete", row, after: sheet.rows[index - 1]?.id});
       if (tbody.children[index]) tbody.children[index].remove();
       renumber();
       plot();
@@ -1080,6 +1080,7 @@
     $("undo").addEventListener("click", () => {
       const last = undo.pop();
       if (!last) return;
+      if (last.type === "paste") return undoPaste(last);
       const columns = Object.keys(last.row.cells).map(k => [nameOf(k), k]);
       change({op: "insert", row: last.row, after: last.after, columns});
       const index = sheet.rows.findIndex(r => r.id === last.row.id);
@@ -1094,6 +1095,79 @@
       say(`${studyName(sheet.rows[index], index)} is back.`);
       tbody.children[index]?.querySelector("input").focus();
     });
+    // --- A block pasted from a spreadsheet or a PDF table -----------------------------------
+    // Tab-separated cells (a spreadsheet's copy), or numbers separated by blanks (a PDF table's
+    // line), go onto the cells under the cursor, rightwards along the study's boxes and down the
+    // studies, new studies made below the last; one Undo paste takes it all back.
+    const numberLike = t => /^[-+\u2212]?(\d+([.,]\d*)?|[.,]\d+)$/.test(t);
+    function cellsOfLine(line) {
+      if (line.includes("\t")) return line.split("\t");
+      const words = line.trim().split(/\s+/);
+      return words.length > 1 && words.every(numberLike) ? words : [line.trim()];
+    }
+    tbody.addEventListener("paste", e => {
+      const from = e.target;
+      if (from.tagName !== "INPUT" || !from.dataset.column) return;
+      const text = (e.clipboardData?.getData("text/plain") ?? "").replace(/\r\n?/g, "\n")
+          .replace(/\n+$/, "");
+      const block = text.split("\n").map(cellsOfLine);
+      if (block.length === 1 && block[0].length === 1) return;  // one value: pasted as typed
+      e.preventDefault();
+      pasteBlock(from, block);
+    });
+    function pasteBlock(from, block) {
+      const tr = from.closest(".study");
+      const start = sheet.rows.findIndex(r => r.id === tr.dataset.id);
+      const boxes = [...tr.querySelectorAll("input[data-column]")].map(b => b.dataset.column);
+      const columns = boxes.slice(boxes.indexOf(from.dataset.column));
+      const kind = sheet.rows[start].kind;
+      const entry = {type: "paste", cells: [], added: []};
+      const touched = [];
+      block.forEach((line, i) => {
+        let row = sheet.rows[start + i];
+        if (!row) {
+          const id = newId();
+          change({op: "insert", row: {id, kind, cells: {}}, after: sheet.rows.at(-1)?.id});
+          entry.added.push(id);
+          row = rowById(id);
+        }
+        line.forEach((raw, j) => {
+          const column = columns[j];
+          if (column === undefined) return;
+          entry.cells.push({id: row.id, column, before: row.cells[column] ?? ""});
+          change({op: "set", id: row.id, column: nameOf(column), key: column,
+                  value: cellText(row, column, raw.replace(/^\u2212/, "-"))});
+        });
+        touched.push(row);
+      });
+      compute(touched);
+      render(Math.max(tbody.children.length, start + block.length + 1));
+      undo.push(entry);
+      $("undo").disabled = false;
+      $("undo").textContent = `Undo paste (${entry.cells.length} cells)`;
+      say(`Pasted ${entry.cells.length} cells into ${touched.length} ` +
+          `${touched.length === 1 ? "study" : "studies"}` +
+          (entry.added.length ? `, ${entry.added.length} of them new` : "") + ". Undo paste takes them back.");
+      tbody.querySelector(`.study[data-id="${tr.dataset.id}"] [data-column="${CSS.escape(from.dataset.column)}"]`)
+          ?.focus();
+    }
+    function undoPaste(entry) {
+      for (const id of entry.added) change({op: "remove", id});
+      const rows = new Set();
+      for (const c of [...entry.cells].reverse()) {
+        const row = rowById(c.id);
+        if (!row) continue;
+        change({op: "set", id: c.id, column: nameOf(c.column), key: c.column,
+                value: cellText(row, c.column, c.before)});
+        rows.add(row);
+      }
+      compute([...rows]);
+      render(Math.max(tbody.children.length, 200));
+      $("undo").disabled = !undo.length;
+      $("undo").textContent = undo.length && undo.at(-1).type === "paste" ? "Undo paste" : "Undo delete";
+      say(`The paste is undone: ${entry.cells.length} cells as they were` +
+          (entry.added.length ? `, ${entry.added.length} new ${entry.added.length === 1 ? "study" : "studies"} gone.` : "."));
+    }
     $("add").addEventListener("click", () => add());
     $("skip").addEventListener("click", e => {
       e.preventDefault();

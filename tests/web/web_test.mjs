@@ -764,6 +764,41 @@ function sheetFlows() {
       await page.reload();
       await page.waitForSelector("#plot polygon.subgroup", {timeout: 15000});
     }},
+    {name: "sheet: a block pasted from a spreadsheet or a PDF table fills the cells under the " +
+           "cursor and the studies below, with one undo", stores: true, viewport: [1200, 800],
+     async run(page) {
+      await studies(page);
+      await addStudy(page, KINDS.means, "A", {});
+      const pasteInto = (selector, text) => page.$eval(selector, (box, text) => {
+        const data = new DataTransfer();
+        data.setData("text/plain", text);
+        box.focus();
+        box.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true,
+                                                       cancelable: true}));
+      }, text);
+      // As a spreadsheet copies two rows of six cells.
+      await pasteInto("#rows .study:first-child input[data-column=m1i]",
+                      "12\t10\t3\t3.5\t20\t22\r\n11\t9\t2.5\t3\t30\t31\r\n");
+      const values = () => page.$$eval("#rows .study", all => all.map(tr =>
+          ["m1i", "m2i", "sd1i", "sd2i", "n1i", "n2i"].map(
+              c => tr.querySelector(`input[data-column=${c}]`)?.value ?? "").join(" ")));
+      expect(await values(), ["12 10 3 3.5 20 22", "11 9 2.5 3 30 31"]);
+      const [yi] = await yiVi(page, 2);
+      near(yi, 0.713942965317029, 1e-12, "the pasted study's g");  // escalc on 11, 9, 2.5, 3, 30, 31
+      expect(await page.$eval("#undo", e => e.textContent), "Undo paste (12 cells)");
+      // A PDF table's line: numbers between blanks, onto the second study's SDs.
+      await pasteInto("#rows .study:nth-child(2) input[data-column=sd1i]", "2.0 2.8\n");
+      expect((await values())[1], "11 9 2.0 2.8 30 31");
+      // A label with blanks is one value, left to the browser: nothing spreads.
+      await pasteInto("#rows .study:nth-child(2) input.label", "Lee et al. 2010\n");
+      expect((await values())[1], "11 9 2.0 2.8 30 31");
+      expect(await page.$eval("#undo", e => e.textContent), "Undo paste (2 cells)");
+      // One undo takes the last block back, another the first, the new study with it.
+      await page.click("#undo");
+      expect((await values())[1], "11 9 2.5 3 30 31");
+      await page.click("#undo");
+      expect(await values(), ["     "]);
+    }},
     {name: "sheet: a pasted paragraph's results are offered as studies, each kept or left",
      stores: true, async run(page) {
       await studies(page);
