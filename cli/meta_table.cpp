@@ -306,7 +306,7 @@ void MetaTable::Study(std::string& out) {
   }
   if (study_column_ >= 0) {
     if (const std::string_view study = Trimmed(field(study_column_)); !study.empty()) {
-      ++effects_of_[std::string(study)];
+      study_hashes_.push_back(std::hash<std::string_view>{}(study));
     }
   }
   const std::size_t texts = slot_names_.size() - meta::kTextOutputNames.size();
@@ -400,10 +400,15 @@ void MetaTable::PutNumber(double value, std::string& out) const {
 
 MetaTable::Shared MetaTable::SharedStudies() const {
   Shared shared;
-  shared.studies = effects_of_.size();
-  for (const auto& [study, effects] : effects_of_) {
-    shared.effects += effects;
-    shared.repeated += effects > 1;
+  std::vector<std::uint64_t> sorted = study_hashes_;
+  std::sort(sorted.begin(), sorted.end());
+  shared.effects = sorted.size();
+  for (std::size_t i = 0; i < sorted.size();) {
+    std::size_t j = i + 1;
+    while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+    ++shared.studies;
+    shared.repeated += j - i > 1;
+    i = j;
   }
   return shared;
 }

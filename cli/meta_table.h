@@ -12,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "across.h"
@@ -112,7 +111,9 @@ class MetaTable {
   std::ptrdiff_t reported_column_ = -1;
   std::ptrdiff_t label_column_ = -1;
   std::ptrdiff_t study_column_ = -1;
-  std::unordered_map<std::string, std::uint32_t> effects_of_;  // per study named, its rows
+  // Per row that names a study, the hash of its name: sorted once at the end, a million rows
+  // cost a few megabytes and milliseconds, not a map of a million strings.
+  std::vector<std::uint64_t> study_hashes_;
   // The output columns: the numbers, yi.lo and yi.hi with bounds, then route, note, check, error.
   std::vector<std::string> slot_names_;
   std::vector<std::ptrdiff_t> slot_at_;         // the input column an output replaces, or -1
