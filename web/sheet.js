@@ -5,6 +5,8 @@
 
 (() => {
   const $ = id => document.getElementById(id);
+  const {CAPTIONS, ROUTE_CAPTIONS, KIND_NAMES, SIGNED, cellsOfLine} = QuorvaneFields;
+  const {SVG, svgElement, drawable, AXIS_TITLES, RATIO_NAMES, axisTicks} = QuorvanePlot;
   const sheetView = $("sheet");
   const calculatorView = $("Form1");
   const views = {calculator: $("view-calculator"), studies: $("view-studies")};
@@ -55,56 +57,6 @@
   // The calculator may be ready before this script runs (the page's parser yields meanwhile).
   if (status.dataset.ready === "true") lookForKept();
   else new MutationObserver(lookForKept).observe(status, {attributes: true});
-
-  // Captions of the columns meta reads; "di" is a cell of a table or Cohen's d by route.
-  const CAPTIONS = {
-    m1i: "mean, group 1", m2i: "mean, group 2", sd1i: "SD, group 1", sd2i: "SD, group 2",
-    se1i: "SE of mean 1", se2i: "SE of mean 2", n1i: "n, group 1", n2i: "n, group 2",
-    mse: "ANOVA MSerror", ti: "t (signed)", fi: "F (1 df)", pi: "p, two-sided (signed)",
-    sign: "direction", ai: "a: events, group 1", bi: "b: non-events, group 1",
-    ci: "c: events, group 2", di: "d: non-events, group 2", chisq: "chi-square (1 df)",
-    ni: "N, total", ri: "r", x1i: "events, group 1", x2i: "events, group 2",
-    t1i: "person-time, group 1", t2i: "person-time, group 2",
-    "ci.lo": "CI of m1 - m2, lower", "ci.hi": "CI of m1 - m2, upper", "ci.level": "CI level, % (95)",
-    mdi: "mean difference", ori: "odds ratio (not its log)", rri: "risk ratio (not its log)",
-    med1i: "median, group 1", med2i: "median, group 2", "q1.1i": "Q1, group 1", "q3.1i": "Q3, group 1",
-    "q1.2i": "Q1, group 2", "q3.2i": "Q3, group 2", min1i: "min, group 1", max1i: "max, group 1",
-    min2i: "min, group 2", max2i: "max, group 2",
-  };
-  const ROUTE_CAPTIONS = {"Cohen's d": {di: "Cohen's d"},
-    "one group measured twice": {m1i: "mean, time 1", m2i: "mean, time 2", sd1i: "SD, time 1",
-      sd2i: "SD, time 2", ni: "n", ri: "r between times"},
-    "a 2 x 2 table from group sizes": {ai: "events, group 1", ci: "events, group 2"},
-    "two groups from a mean difference and its CI": {"ci.lo": "CI of the MD, lower",
-      "ci.hi": "CI of the MD, upper"},
-    "an odds ratio and its CI": {"ci.lo": "CI of the OR, lower", "ci.hi": "CI of the OR, upper"},
-    "a risk ratio and its CI": {"ci.lo": "CI of the RR, lower", "ci.hi": "CI of the RR, upper"},
-    "a correlation and its CI": {"ci.lo": "CI of r, lower", "ci.hi": "CI of r, upper"}};
-  // The kinds as the list names them: each begins with a letter of its own, so that typing it
-  // in the list chooses the kind, and says what the paper printed first.
-  const KIND_NAMES = {
-    "two groups from means and SDs": "Means and SDs, two groups",
-    "two groups from means and SEs": "SEs with means, two groups",
-    "two groups from means and the CI of their difference": "Interval of m1 − m2, with means",
-    "two groups from a mean difference and its CI": "Difference of means, with its CI",
-    "two groups from medians": "Quartiles or range, with medians",
-    "two groups from means and MSerror": "ANOVA MSerror, with means",
-    "two groups from t": "t, two groups",
-    "two groups from F": "F with one df, two groups",
-    "two groups from a p value": "p value (two-sided), two groups",
-    "Cohen's d": "Given d (Cohen's), two groups",
-    "a 2 x 2 table": "2 × 2 table of counts",
-    "a 2 x 2 table from group sizes": "Events and group sizes (2 × 2)",
-    "a correlation": "Linear correlation r, with n",
-    "a correlation and its CI": "Correlation r with its CI",
-    "an odds ratio and its CI": "Odds ratio with its CI",
-    "a risk ratio and its CI": "Risk ratio with its CI",
-    "a chi-square with one df": "X² (chi-square) with one df",
-    "one group measured twice": "Before and after: one group twice",
-  };
-  // Fields that may be negative: a phone's decimal keypad has no minus sign.
-  const SIGNED = new Set(["m1i", "m2i", "ti", "pi", "di", "ri", "ci.lo", "ci.hi", "mdi", "med1i",
-    "med2i", "q1.1i", "q3.1i", "q1.2i", "q3.2i", "min1i", "max1i", "min2i", "max2i"]);
 
   function setUp(firstCore) {
     // Every call into the core: its text (or a file's bytes) placed in the core's heap with its
@@ -1099,12 +1051,6 @@
     // Tab-separated cells (a spreadsheet's copy), or numbers separated by blanks (a PDF table's
     // line), go onto the cells under the cursor, rightwards along the study's boxes and down the
     // studies, new studies made below the last; one Undo paste takes it all back.
-    const numberLike = t => /^[-+\u2212]?(\d+([.,]\d*)?|[.,]\d+)$/.test(t);
-    function cellsOfLine(line) {
-      if (line.includes("\t")) return line.split("\t");
-      const words = line.trim().split(/\s+/);
-      return words.length > 1 && words.every(numberLike) ? words : [line.trim()];
-    }
     tbody.addEventListener("paste", e => {
       const from = e.target;
       if (from.tagName !== "INPUT" || !from.dataset.column) return;
@@ -1355,19 +1301,6 @@
     });
 
     // --- The forest plot -------------------------------------------------------------------
-    const SVG = "http://www.w3.org/2000/svg";
-    const svgElement = (name, attributes = {}, text) => {
-      const el = document.createElementNS(SVG, name);
-      for (const [k, v] of Object.entries(attributes)) el.setAttribute(k, v);
-      if (text !== undefined) el.textContent = text;
-      return el;
-    };
-    // A label as SVG and XML take it: control characters (as PDFs paste them) drawn as their
-    // pictures (U+0001 as ␁), a lone surrogate as U+FFFD; a file with them is not XML at all.
-    const drawable = text => text.replace(/[\u0000-\u0008\u000B\u000C\u000E-\u001F\u007F]/g,
-        c => String.fromCharCode(c === "\u007F" ? 0x2421 : 0x2400 + c.charCodeAt(0)))
-        .replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]|[\uFFFE\uFFFF]/g,
-                 "\uFFFD");
     let redrawn = false;  // whether a label had to be drawn otherwise
     // A long sheet's plot shows its first studies; the summary is of all of them.
     const DRAWN = 500;
@@ -1401,41 +1334,6 @@
               "marked ⚑: said in the row, never a change to a number."
             : "";
       }, sheet.rows.length > SLICE ? 1000 : 150);
-    }
-    // The axis title in the measure's words.
-    const AXIS_TITLES = {SMD: "Standardised mean difference (Hedges' g; d for 2 × 2 tables)",
-      SMCC: "Standardised mean change (g)", COR: "Correlation (r)", ZCOR: "Fisher's z of r",
-      OR: "Odds ratio (log scale)", PHI: "Phi coefficient", RR: "Risk ratio (log scale)",
-      RD: "Risk difference", MD: "Mean difference", ROM: "Ratio of means (log scale)",
-      SMDH: "Standardised mean difference, unequal variances", UCOR: "Correlation, bias-corrected"};
-    const RATIO_NAMES = {OR: "OR", RR: "RR", ROM: "ratio of means"};
-    // Ticks at round numbers from lo to hi (on a ratio's log scale, at round ratios), 0 (or a
-    // ratio of 1) among them: where they go, and what they say.
-    function axisTicks(lo, hi, ratio) {
-      if (ratio) {
-        const round = [];
-        for (let p = Math.floor(lo / Math.LN10) - 1; p <= Math.ceil(hi / Math.LN10) + 1; ++p) {
-          for (const m of [1, 2, 5]) round.push(m * 10 ** p);
-        }
-        let inside = round.filter(r => Math.log(r) >= lo - 1e-12 && Math.log(r) <= hi + 1e-12);
-        if (inside.length > 7) inside = inside.filter(r => Number.isInteger(Math.log10(r)));
-        if (inside.length >= 3) {
-          return inside.map(r => ({at: Math.log(r), text: String(Number(r.toPrecision(2)))}));
-        }
-        // A narrow range of ratios: round ratios evenly spaced, placed on the log scale.
-        return axisTicks(Math.exp(lo), Math.exp(hi), false).filter(t => t.at > 0)
-            .map(t => ({at: Math.log(t.at), text: t.text}));
-      }
-      const rough = (hi - lo) / 5;
-      const power = 10 ** Math.floor(Math.log10(rough));
-      const step = power * ([1, 2, 5, 10].find(m => m * power >= rough) || 10);
-      const ticks = [];
-      for (let v = Math.floor(lo / step) * step; v <= hi + step * 1e-9; v += step) {
-        const at = Math.abs(v) < step * 1e-9 ? 0 : Number(v.toPrecision(12));
-        ticks.push({at, text: String(at)});
-      }
-      if (ticks.at(-1).at < hi) ticks.push({at: ticks.at(-1).at + step, text: String(Number((ticks.at(-1).at + step).toPrecision(12)))});
-      return ticks;
     }
     // Effects of one sample share its value in a 'study' column: how many rows name a study, how
     // many studies they name, and how many of those have more than one effect.

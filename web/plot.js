@@ -1,0 +1,57 @@
+// The forest plot's drawing, apart from the sheet: SVG elements, labels as SVG takes them, and
+// an axis's ticks and title. Nothing here computes an effect size; the numbers are the core's.
+"use strict";
+
+const QuorvanePlot = (() => {
+  const SVG = "http://www.w3.org/2000/svg";
+  const svgElement = (name, attributes = {}, text) => {
+    const el = document.createElementNS(SVG, name);
+    for (const [k, v] of Object.entries(attributes)) el.setAttribute(k, v);
+    if (text !== undefined) el.textContent = text;
+    return el;
+  };
+  // A label as SVG and XML take it: control characters (as PDFs paste them) drawn as their
+  // pictures (U+0001 as ␁), a lone surrogate as U+FFFD; a file with them is not XML at all.
+  const drawable = text => text.replace(/[\u0000-\u0008\u000B\u000C\u000E-\u001F\u007F]/g,
+      c => String.fromCharCode(c === "\u007F" ? 0x2421 : 0x2400 + c.charCodeAt(0)))
+      .replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]|[\uFFFE\uFFFF]/g,
+               "\uFFFD");
+
+  // The axis title in the measure's words.
+  const AXIS_TITLES = {SMD: "Standardised mean difference (Hedges' g; d for 2 × 2 tables)",
+    SMCC: "Standardised mean change (g)", COR: "Correlation (r)", ZCOR: "Fisher's z of r",
+    OR: "Odds ratio (log scale)", PHI: "Phi coefficient", RR: "Risk ratio (log scale)",
+    RD: "Risk difference", MD: "Mean difference", ROM: "Ratio of means (log scale)",
+    SMDH: "Standardised mean difference, unequal variances", UCOR: "Correlation, bias-corrected"};
+  const RATIO_NAMES = {OR: "OR", RR: "RR", ROM: "ratio of means"};
+  // Ticks at round numbers from lo to hi (on a ratio's log scale, at round ratios), 0 (or a
+  // ratio of 1) among them: where they go, and what they say.
+  function axisTicks(lo, hi, ratio) {
+    if (ratio) {
+      const round = [];
+      for (let p = Math.floor(lo / Math.LN10) - 1; p <= Math.ceil(hi / Math.LN10) + 1; ++p) {
+        for (const m of [1, 2, 5]) round.push(m * 10 ** p);
+      }
+      let inside = round.filter(r => Math.log(r) >= lo - 1e-12 && Math.log(r) <= hi + 1e-12);
+      if (inside.length > 7) inside = inside.filter(r => Number.isInteger(Math.log10(r)));
+      if (inside.length >= 3) {
+        return inside.map(r => ({at: Math.log(r), text: String(Number(r.toPrecision(2)))}));
+      }
+      // A narrow range of ratios: round ratios evenly spaced, placed on the log scale.
+      return axisTicks(Math.exp(lo), Math.exp(hi), false).filter(t => t.at > 0)
+          .map(t => ({at: Math.log(t.at), text: t.text}));
+    }
+    const rough = (hi - lo) / 5;
+    const power = 10 ** Math.floor(Math.log10(rough));
+    const step = power * ([1, 2, 5, 10].find(m => m * power >= rough) || 10);
+    const ticks = [];
+    for (let v = Math.floor(lo / step) * step; v <= hi + step * 1e-9; v += step) {
+      const at = Math.abs(v) < step * 1e-9 ? 0 : Number(v.toPrecision(12));
+      ticks.push({at, text: String(at)});
+    }
+    if (ticks.at(-1).at < hi) ticks.push({at: ticks.at(-1).at + step, text: String(Number((ticks.at(-1).at + step).toPrecision(12)))});
+    return ticks;
+  }
+
+  return {SVG, svgElement, drawable, AXIS_TITLES, RATIO_NAMES, axisTicks};
+})();
