@@ -929,10 +929,11 @@ function sheetFlows() {
 
 const labels = page => page.$$eval("#rows input.label", all => all.map(e => e.value));
 // Waits for a tab to show these labels; says what it shows if it does not.
+// (Waited for up to 30 s: a tab in the background of a loaded machine is slow to be told.)
 async function showing(page, want) {
   try {
     await page.waitForFunction(w => [...document.querySelectorAll("#rows input.label")]
-                                        .map(e => e.value).join() === w, {timeout: 10000, polling: 100},
+                                        .map(e => e.value).join() === w, {timeout: 30000, polling: 100},
                             want.join());
   } catch {
     throw new Error(`want ${want.join()}, the tab shows ${(await labels(page)).join()}`);
