@@ -273,15 +273,9 @@ int ExtractResults(const Args& args) {
       return UsageError("extract does not take " + std::string(arg));
     }
   }
-  std::FILE* in = OpenInput(file);
-  if (!in) return 2;
-  std::string text;
-  std::vector<char> chunk(kChunk);
-  std::size_t got;
-  while ((got = std::fread(chunk.data(), 1, kChunk, in)) > 0) text.append(chunk.data(), got);
-  const bool failed = ReadFailed(in, "the text");
-  if (in != stdin) std::fclose(in);
-  if (failed) return 2;
+  const auto whole = ReadWhole(file, "the text");
+  if (!whole) return 2;
+  const std::string& text = *whole;
   std::string out;
   for (std::size_t i = 0; i < kExtractColumns.size(); ++i) {
     out += (i ? std::string(1, sep) : "") + kExtractColumns[i];

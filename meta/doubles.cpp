@@ -94,4 +94,8 @@ std::string Shortest(double value) {
   return fmt::format(FMT_COMPILE("{}"), value);
 }
 
+std::string Operand(double value) {
+  return value < 0 ? "(" + Shortest(value) + ")" : Shortest(value);
+}
+
 }  // namespace quorvane::meta

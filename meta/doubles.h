@@ -16,4 +16,9 @@ std::optional<double> ReadDouble(std::string_view text);
 // The shortest text that reads back as the same double.
 std::string Shortest(double value);
 
+// The same as an operand after an operator or before a power: a negative one in brackets, so
+// that a worked line reads in R as it is meant ("1 - (-0.28)^2", not "1 - -0.28^2", which is
+// 1 + 0.0784).
+std::string Operand(double value);
+
 }  // namespace quorvane::meta

@@ -394,11 +394,6 @@ double NormalAt(double p) {
   return boost::math::quantile(boost::math::normal_distribution<double>(), p);
 }
 
-// A negative operand in brackets, so that a worked line reads in R as meant.
-std::string Paren(double v) {
-  return v < 0 ? "(" + Shortest(v) + ")" : Shortest(v);
-}
-
 std::string Shown(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", v);
@@ -417,7 +412,7 @@ double SdFromInterval(const Study& s, double n1, double n2, Effects& e) {
                          : NormalQuantile(i.tail);
   const double se = (i.hi - i.lo) / (2 * q);
   const double sd = se / std::sqrt(1 / n1 + 1 / n2);
-  e.worked.push_back("SE = (ci.hi - ci.lo) / (2 q) = (" + Shortest(i.hi) + " - " + Paren(i.lo) +
+  e.worked.push_back("SE = (ci.hi - ci.lo) / (2 q) = (" + Shortest(i.hi) + " - " + Operand(i.lo) +
                      ") / (2 × " + Shortest(q) + ") = " + Shortest(se) + ", q = " +
                      (small ? "qt(" + Shortest(1 - i.tail) + ", " + Shortest(n1 + n2 - 2) + ")"
                             : "qnorm(" + Shortest(1 - i.tail) + ")"));
@@ -520,7 +515,7 @@ Effects FromCorrelationCi(const Study& s) {
   const double n = 3 + 1 / (se * se);
   Effects e = FromR(r, n);
   e.worked.push_back("SE of z = (atanh(ci.hi) - atanh(ci.lo)) / (2 z) = (atanh(" + Shortest(i.hi) +
-                     ") - atanh(" + Paren(i.lo) + ")) / (2 × " + Shortest(q) + ") = " +
+                     ") - atanh(" + Operand(i.lo) + ")) / (2 × " + Shortest(q) + ") = " +
                      Shortest(se) + "; n = 3 + 1 / SE^2 = " + Shortest(n));
   if (n > 4) e.ucor_of = std::pair{r, n};
   Note(e, "n " + Shown(n) + " from the " + Shown(i.level) +
@@ -594,7 +589,7 @@ FromFive FiveToMeanSd(const Study& s, Field med, Field q1f, Field q3f, Field min
     f.mean = w * (q1 + q3) / 2 + (1 - w) * m;
     f.sd = (q3 - q1) / eta;
     f.worked = "mean = w (q1 + q3)/2 + (1 - w) median, w = 0.7 + 0.39/n = " + Shortest(w) + ": " +
-               Shortest(f.mean) + "; SD = (q3 - q1) / eta = (" + Shortest(q3) + " - " + Paren(q1) +
+               Shortest(f.mean) + "; SD = (q3 - q1) / eta = (" + Shortest(q3) + " - " + Operand(q1) +
                ") / " + Shortest(eta) + " = " + Shortest(f.sd);
     t = std::abs((q1 + q3 - 2 * m) / (q3 - q1));  // Bowley's skewness
     critical = 2.65 / std::sqrt(n) - 6 / (n * n);
@@ -606,7 +601,7 @@ FromFive FiveToMeanSd(const Study& s, Field med, Field q1f, Field q3f, Field min
     f.sd = (b - a) / xi;
     f.worked = "mean = w (min + max)/2 + (1 - w) median, w = 4 / (4 + n^0.75) = " + Shortest(w) +
                ": " + Shortest(f.mean) + "; SD = (max - min) / xi = (" + Shortest(b) + " - " +
-               Paren(a) + ") / " + Shortest(xi) + " = " + Shortest(f.sd);
+               Operand(a) + ") / " + Shortest(xi) + " = " + Shortest(f.sd);
     t = std::abs((a + b - 2 * m) / (b - a));
     critical = 1 / std::log(n + 9) + 2.5 / (n + 1);
     which = "of its range";

@@ -17,10 +17,9 @@ std::string N(const std::optional<double>& v) {
   return v ? N(*v) : "undefined";
 }
 
-// An operand after an operator or before a power: a negative one in brackets, so that the line
-// reads in R as it is meant ("1 - (-0.28)^2", not "1 - -0.28^2", which is 1 + 0.0784).
+// An operand after an operator or before a power, negative ones in brackets.
 std::string B(double v) {
-  return v < 0 ? "(" + N(v) + ")" : N(v);
+  return Operand(v);
 }
 std::string B(const std::optional<double>& v) {
   return v ? B(*v) : "undefined";

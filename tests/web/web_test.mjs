@@ -283,6 +283,27 @@ const KINDS = {
   chisq: "a chi-square with one df", change: "one group measured twice",
 };
 
+// Types the first study of each kind of a fixture ({kind: route}) into the sheet, and holds its
+// yi and vi under every measure the expected file names against escalc's, relative 1e-10.
+async function typedAgreeWithEscalc(page, studiesCsv, expectedCsv, routes) {
+  const all = readTable(join(fixtures, studiesCsv));
+  const expected = readTable(join(fixtures, expectedCsv));
+  let index = 0;
+  for (const [kind, route] of Object.entries(routes)) {
+    const study = all.find(s => s.kind === kind);
+    const values = Object.fromEntries(Object.entries(study).filter(
+        ([c, v]) => !["id", "kind"].includes(c) && v !== "" && v !== "NA"));
+    await addStudy(page, route, `${kind} ${study.id}`, values);
+    ++index;
+    for (const want of expected.filter(e => Number(e.id) === Number(study.id))) {
+      await page.select("#measure", want.measure);
+      const [yi, vi] = await yiVi(page, index);
+      near(yi, Number(want.yi), 1e-10, `${kind} ${want.measure} yi`);
+      near(vi, Number(want.vi), 1e-10, `${kind} ${want.measure} vi`);
+    }
+  }
+}
+
 function sheetFlows() {
   return [
     {name: "sheet: the page opened at #studies (as the desktop's Quorvane Studies opens it) " +
@@ -295,22 +316,7 @@ function sheetFlows() {
     {name: "sheet: a study of every kind typed gives escalc's numbers", stores: true,
      viewport: [1200, 800], async run(page) {
       await studies(page);
-      const all = readTable(join(fixtures, "studies.csv"));
-      const expected = readTable(join(fixtures, "expected.csv"));
-      let index = 0;
-      for (const [kind, route] of Object.entries(KINDS)) {
-        const study = all.find(s => s.kind === kind);
-        const values = Object.fromEntries(Object.entries(study).filter(
-            ([c, v]) => !["id", "kind"].includes(c) && v !== "" && v !== "NA"));
-        await addStudy(page, route, `${kind} ${study.id}`, values);
-        ++index;
-        for (const want of expected.filter(e => Number(e.id) === Number(study.id))) {
-          await page.select("#measure", want.measure);
-          const [yi, vi] = await yiVi(page, index);
-          near(yi, Number(want.yi), 1e-10, `${kind} ${want.measure} yi`);
-          near(vi, Number(want.vi), 1e-10, `${kind} ${want.measure} vi`);
-        }
-      }
+      await typedAgreeWithEscalc(page, "studies.csv", "expected.csv", KINDS);
     }},
     ...["light", "dark"].map(scheme => ({
       name: `axe-core finds no violation in either view (${scheme})`, scheme, stores: true,
@@ -326,27 +332,12 @@ function sheetFlows() {
     {name: "sheet: medians and printed intervals typed give escalc's numbers", stores: true,
      viewport: [1200, 800], async run(page) {
       await studies(page);
-      const all = readTable(join(fixtures, "conversions.csv"));
-      const expected = readTable(join(fixtures, "conversions_expected.csv"));
       const routes = {"medians quartiles": "two groups from medians",
         "medians range": "two groups from medians", "medians both": "two groups from medians",
         "OR and its CI": "an odds ratio and its CI", "RR and its CI": "a risk ratio and its CI",
         "a correlation and its CI": "a correlation and its CI",
         "a mean difference and its CI": "two groups from a mean difference and its CI"};
-      let index = 0;
-      for (const [kind, route] of Object.entries(routes)) {
-        const study = all.find(s => s.kind === kind);
-        const values = Object.fromEntries(Object.entries(study).filter(
-            ([c, v]) => !["id", "kind"].includes(c) && v !== "" && v !== "NA"));
-        await addStudy(page, route, `${kind} ${study.id}`, values);
-        ++index;
-        for (const want of expected.filter(e => Number(e.id) === Number(study.id))) {
-          await page.select("#measure", want.measure);
-          const [yi, vi] = await yiVi(page, index);
-          near(yi, Number(want.yi), 1e-10, `${kind} ${want.measure} yi`);
-          near(vi, Number(want.vi), 1e-10, `${kind} ${want.measure} vi`);
-        }
-      }
+      await typedAgreeWithEscalc(page, "conversions.csv", "conversions_expected.csv", routes);
     }},
     {name: "sheet: meta's fixtures open, save as quorvane-calc meta writes them, and reopen " +
            "unchanged; the REML summary agrees with rma", stores: true, async run(page) {
