@@ -569,7 +569,7 @@
     // Opens a file's bytes (or a text) as meta reads them; a file meta refuses leaves the sheet
     // as it was.
     async function open(name, bytes) {
-      if (typeof bytes === "string") bytes = encoder.encode(bytes);
+      if (typeof bytes === "string") bytes = new TextEncoder().encode(bytes);
       say(`Reading ${name}…`);
       await frame();
       // Read a piece at a time, the page answering between pieces.
