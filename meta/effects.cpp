@@ -72,13 +72,17 @@ std::optional<double> HedgesJ(double m) {
                   boost::math::lgamma((m - 1) / 2));
 }
 
-// g = J(m) d, with its variance as `variance(g, J)` gives it; no g where J is undefined.
+// g = J d, with its variance as `variance(g, J)` gives it; no g where J is undefined.
 template <typename Variance>
-void HedgesG(Effects& e, double m, Variance variance) {
-  if (const auto j = HedgesJ(m)) {
+void HedgesG(Effects& e, std::optional<double> j, Variance variance) {
+  if (j) {
     e.g = *j * *e.d;
     e.vg = variance(*e.g, *j);
   }
+}
+template <typename Variance>
+void HedgesG(Effects& e, double m, Variance variance) {
+  HedgesG(e, HedgesJ(m), variance);
 }
 
 // d of two groups to the point-biserial r, as escalc's RPB: r = d / √(d² + h), h = m/n1 + m/n2
@@ -116,17 +120,20 @@ void FisherZ(Effects& e, double n) {
 // Two independent groups, from their d (Borenstein et al. 2009, ch. 4): Vd = 1/n1 + 1/n2 +
 // d² / (2 (n1 + n2)); g = J(n1 + n2 − 2) d with escalc's large-sample variance 1/n1 + 1/n2 +
 // g² / (2 (n1 + n2)); r point-biserial.
-Effects TwoGroups(double d, double n1, double n2) {
+Effects TwoGroups(double d, double n1, double n2, std::optional<double> j) {
   Effects e;
   const double n = n1 + n2;
   e.d = d;
   e.vd = 1 / n1 + 1 / n2 + d * d / (2 * n);
-  HedgesG(e, n - 2, [&](double g, double) { return 1 / n1 + 1 / n2 + g * g / (2 * n); });
+  HedgesG(e, j, [&](double g, double) { return 1 / n1 + 1 / n2 + g * g / (2 * n); });
   const Pair r = PointBiserial(d, *e.vd, n1, n2);
   e.r = r.y;
   e.vr = r.v;
   FisherZ(e, n);
   return e;
+}
+Effects TwoGroups(double d, double n1, double n2) {
+  return TwoGroups(d, n1, n2, HedgesJ(n1 + n2 - 2));
 }
 
 // A correlation (or phi) with n: Vr = (1 − r²)² / (n − 1) as escalc's COR; z; d and g by the
@@ -150,7 +157,8 @@ Effects FromR(double r, double n) {
 // SMDH = J(n1 + n2 − 2) (m1 − m2) / √((sd1² + sd2²)/2) with Bonett's (2009) variance,
 // J² (SMDH² (sd1⁴/(n1−1) + sd2⁴/(n2−1)) / (2 (sd1² + sd2²)²) + (sd1²/(n1−1) + sd2²/(n2−1)) /
 // ((sd1² + sd2²)/2)).
-void RawMeasures(Effects& e, double m1, double m2, double sd1, double sd2, double n1, double n2) {
+void RawMeasures(Effects& e, double m1, double m2, double sd1, double sd2, double n1, double n2,
+                 std::optional<double> j) {
   const double v1 = sd1 * sd1, v2 = sd2 * sd2;
   e.md = m1 - m2;
   e.vmd = v1 / n1 + v2 / n2;
@@ -158,13 +166,22 @@ void RawMeasures(Effects& e, double m1, double m2, double sd1, double sd2, doubl
     e.rom = std::log(m1 / m2);
     e.vrom = v1 / (n1 * m1 * m1) + v2 / (n2 * m2 * m2);
   }
-  if (const auto j = HedgesJ(n1 + n2 - 2)) {
+  if (j) {
     const double y = *j * (m1 - m2) / std::sqrt((v1 + v2) / 2);
     e.smdh = y;
     e.vsmdh = *j * *j *
               (y * y * (v1 * v1 / (n1 - 1) + v2 * v2 / (n2 - 1)) / (2 * (v1 + v2) * (v1 + v2)) +
                (v1 / (n1 - 1) + v2 / (n2 - 1)) / ((v1 + v2) / 2));
   }
+}
+
+// Two groups of means and SDs, d as the route pools them: every effect, with J(n1 + n2 − 2)
+// worked out once for g and SMDH alike.
+Effects MeanGroups(double d, double m1, double m2, double sd1, double sd2, double n1, double n2) {
+  const auto j = HedgesJ(n1 + n2 - 2);
+  Effects e = TwoGroups(d, n1, n2, j);
+  RawMeasures(e, m1, m2, sd1, sd2, n1, n2, j);
+  return e;
 }
 
 // Gauss's 2F1(1/2, 1/2; c; x) for c > 1 and 0 <= x <= 1, from Euler's integral with t = u²:
@@ -199,8 +216,7 @@ Effects MeansWithSds(const Study& s) {
   // The pooled standard deviation.
   const double sp = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
   const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
-  Effects e = TwoGroups((m1 - m2) / sp, n1, n2);
-  RawMeasures(e, m1, m2, sd1, sd2, n1, n2);
+  Effects e = MeanGroups((m1 - m2) / sp, m1, m2, sd1, sd2, n1, n2);
   return e;
 }
 
@@ -211,8 +227,7 @@ Effects MeansWithSes(const Study& s) {
   const double sd2 = Positive(s, Field::se2i) * std::sqrt(n2);
   const double sp = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
   const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
-  Effects e = TwoGroups((m1 - m2) / sp, n1, n2);
-  RawMeasures(e, m1, m2, sd1, sd2, n1, n2);
+  Effects e = MeanGroups((m1 - m2) / sp, m1, m2, sd1, sd2, n1, n2);
   return e;
 }
 
@@ -435,8 +450,7 @@ Effects FromMeanDifferenceCi(const Study& s) {
   Effects note;
   const double sd = SdFromInterval(s, n1, n2, note);
   const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
-  Effects e = TwoGroups((m1 - m2) / sd, n1, n2);
-  RawMeasures(e, m1, m2, sd, sd, n1, n2);
+  Effects e = MeanGroups((m1 - m2) / sd, m1, m2, sd, sd, n1, n2);
   Note(e, note.note);
   e.worked = std::move(note.worked);
   return e;
@@ -627,8 +641,7 @@ Effects FromMedians(const Study& s) {
   const FromFive g2 = FiveToMeanSd(s, Field::med2i, Field::q1_2i, Field::q3_2i, Field::min2i,
                                    Field::max2i, n2, "group 2");
   const double sp = std::sqrt(((n1 - 1) * g1.sd * g1.sd + (n2 - 1) * g2.sd * g2.sd) / (n1 + n2 - 2));
-  Effects e = TwoGroups((g1.mean - g2.mean) / sp, n1, n2);
-  RawMeasures(e, g1.mean, g2.mean, g1.sd, g2.sd, n1, n2);
+  Effects e = MeanGroups((g1.mean - g2.mean) / sp, g1.mean, g2.mean, g1.sd, g2.sd, n1, n2);
   Note(e, "means " + Shown(g1.mean) + " and " + Shown(g2.mean) + ", SDs " + Shown(g1.sd) + " and " +
               Shown(g2.sd) + " from the medians (mean: Luo et al. 2018; SD: " + g1.sd_method +
               (g1.sd_method == g2.sd_method ? std::string() : std::string(" and ") + g2.sd_method) +

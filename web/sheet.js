@@ -863,7 +863,8 @@
       const said = across.get(row.id) || "";
       const acrossBox = tr.querySelector(".across");
       acrossBox.textContent = said ? `Across the studies: ${said}` : "";
-      tr.classList.toggle("flagged", Boolean(said));
+      // Marked where any check says something of the study: its own or across the studies.
+      tr.classList.toggle("flagged", Boolean(said || result.check));
     }
 
     function updateRow(row) {
@@ -1332,7 +1333,8 @@
         redrawn ||= safe !== name;
         // A 2 x 2 table's SMD is d (escalc's OR2DL), not g: said beside it.
         const d = sheet.measure === "SMD" && /OR2DL/.test(s.r.route || "");
-        return {...s, name: safe, text: interval(s.r), flagged: across.has(s.row.id), d};
+        return {...s, name: safe, text: interval(s.r), flagged: across.has(s.row.id) || Boolean(s.r.check),
+                d};
       });
       const area = $("plot");
       const summary = $("plot-summary");
@@ -1533,6 +1535,7 @@
             "and this first look pools them as if they were; rma.mv in the R lines below models " +
             "them. "
           : "";
+      const marked = studies.filter(s => s.flagged).length;
       const text = shared + `A first look, not an analysis: the random-effects summary (REML, as ` +
           `metafor's rma(yi, vi) computes it) of ${pooled.k} ${pooled.k === 1 ? "study" : "studies"}` +
           ` is ${ratio ? `${RATIO_NAMES[measureName]} ${shown(pooled.text)} (its log ${logs})`
@@ -1541,7 +1544,8 @@
           `${shown(pooled.tau2.shown)}, I² = ${shown(pooled.i2.shown)}%, Q = ` +
           `${shown(pooled.q.shown)} (${pooled.df} df, p = ${shown(pooled.q_p.shown)}).` +
           (all.length > studies.length ? ` The plot draws the first ${studies.length}.` : "") +
-          bySubgroup;
+          bySubgroup + (marked ? ` ⚑ marks ${marked} ${marked === 1 ? "study" : "studies"} whose ` +
+                                 "checks say something: see the row." : "");
       summary.textContent = text;
       desc.textContent = text;
       // The whole numbers, for whoever checks them against R.

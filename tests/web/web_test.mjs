@@ -856,6 +856,27 @@ function sheetFlows() {
       await page.waitForFunction(() => document.querySelectorAll("#rows .study.flagged").length === 1,
                                  {timeout: 10000});
     }},
+    {name: "sheet: a study whose own check fails is marked in its row and in the plot",
+     stores: true, async run(page) {
+      await studies(page);
+      await addStudy(page, KINDS.cor, "A", {ri: "0.30", ni: "50", reported: "r(48) = .30, p = .03"});
+      await addStudy(page, KINDS.cor, "B", {ri: "0.30", ni: "50", reported: "r(48) = .30, p = .01"});
+      await addStudy(page, KINDS.cor, "C", {ri: "0.10", ni: "80"});
+      await page.waitForFunction(() => document.querySelectorAll("#rows .study .yi").length === 3 &&
+                                 document.querySelector("#plot svg"), {timeout: 10000});
+      expect(await page.$$eval("#rows .study", all => all.map(tr => tr.classList.contains("flagged"))),
+             [false, true, false]);
+      expect(await page.$$eval("#plot svg g text:first-child", all =>
+          all.filter(t => t.textContent.startsWith("\u2691")).map(t => t.textContent)), ["\u2691 B"]);
+      expect((await page.$eval("#plot-summary", e => e.textContent)).endsWith(
+          "\u2691 marks 1 study whose checks say something: see the row."), true);
+      // Mended, the mark goes.
+      await page.click("#rows .study:nth-child(2) input[data-column=reported]", {clickCount: 3});
+      await page.keyboard.type("r(48) = .30, p = .03");
+      await page.waitForFunction(() => !document.querySelector("#rows .study.flagged"), {timeout: 10000});
+      expect(await page.$$eval("#plot svg g text:first-child", all =>
+          all.filter(t => t.textContent.startsWith("\u2691")).length), 0);
+    }},
     {name: "sheet: a long file's rows are made as they are reached, every study saved",
      stores: true, async run(page) {
       const path = join(scratch, "long.csv");
