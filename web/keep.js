@@ -172,6 +172,19 @@ const QuorvaneKeep = (() => {
     const head = JSON.stringify({...record({...sheet, rows: []})});
     return head.slice(0, -3) + "[" + sheet.rows.map(rowText).join(",") + "]}";
   };
+  // No browser keeps much more than ten million characters for a page by default (Chromium and
+  // Firefox about five): a sheet surely longer is refused at once, as the browser would refuse
+  // it, rather than after a second of writing its text. The bound is what its text holds at the
+  // least: every cell's name and value with their quotes, and each row's id and kind.
+  const LONGEST = 10.5e6;
+  const leastLength = sheet => {
+    let n = 0;
+    for (const r of sheet.rows) {
+      n += 26;
+      for (const k in r.cells) n += k.length + (r.cells[k] ?? "").length + 6;
+    }
+    return n;
+  };
   const copy = sheet => JSON.parse(JSON.stringify(record(sheet)), (k, v) =>
       (k === "cells" ? cellsOf(v) : v));
 
@@ -227,6 +240,9 @@ const QuorvaneKeep = (() => {
       // Keeps a sheet, with the writes it holds and this write's stamp; the new revision.
       // Throws what the browser throws when it refuses.
       write(sheet, seen, stamp) {
+        if (leastLength(sheet) > LONGEST) {
+          throw new DOMException("the sheet is longer than a browser keeps", "QuotaExceededError");
+        }
         const time = Date.now();
         localStorage.setItem(key, `{"time":${time},"seen":${JSON.stringify(seen)},"sheet":${text(sheet)}}`);
         const next = `${stamp} ${sheet.rows.length} ${time}`;

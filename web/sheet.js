@@ -150,19 +150,21 @@
     }
     // Many studies are computed a slice at a time, the page answering between slices.
     const SLICE = 2000;
+    const FIRST = 200;  // the rows a sheet first shows
     const frame = () => new Promise(resolve => setTimeout(resolve));
     let working = 0;  // the latest long computation; an older one stops
     let computing = false;  // the plot waits for the end of a long computation
     async function computeAll(rows, what, each = () => {}) {
       const mine = ++working;
       try {
-        for (let i = 0; i < rows.length; i += SLICE) {
-          const part = rows.slice(i, i + SLICE);
+        // The first slice no longer than the rows first shown, so that they are painted soon.
+        for (let i = 0, next = FIRST; i < rows.length; i = next, next += SLICE) {
+          const part = rows.slice(i, next);
           if (!compute(part)) return false;
           each(part, i);
-          if (i + SLICE < rows.length) {
+          if (next < rows.length) {
             computing = true;
-            say(`${what}: ${(i + SLICE).toLocaleString()} of ${rows.length.toLocaleString()} studies…`);
+            say(`${what}: ${next.toLocaleString()} of ${rows.length.toLocaleString()} studies…`);
             await frame();
             if (mine !== working) return false;
           }
@@ -284,7 +286,7 @@
       const at = focus?.closest?.(".study")?.dataset.id;
       const column = focus?.dataset?.column;
       const selection = focus?.tagName === "INPUT" ? [focus.selectionStart, focus.selectionEnd] : null;
-      render(Math.max(tbody.children.length, 200));
+      render(Math.max(tbody.children.length, FIRST));
       if (!at || !column) return;
       const index = sheet.rows.findIndex(r => r.id === at);
       if (index >= tbody.children.length) makeRows(index + 1 - tbody.children.length);
@@ -462,7 +464,7 @@
       });
     }
     function columnsChanged() {
-      render(Math.max(tbody.children.length, 200));
+      render(Math.max(tbody.children.length, FIRST));
       listColumns();
       listSubgroups();
     }
@@ -572,11 +574,12 @@
       if (typeof bytes === "string") bytes = new TextEncoder().encode(bytes);
       say(`Reading ${name}…`);
       await frame();
-      // Read a piece at a time, the page answering between pieces.
-      const PIECE = 1 << 20;
+      // Read a piece at a time, the page answering every 50 ms or so.
+      const PIECE = 1 << 18;
       const rows = [];
       let read = null, keys = null;
       const mine = ++working;
+      let answered = performance.now();
       for (let at = 0; at === 0 || at < bytes.length; at += PIECE) {
         const last = at + PIECE >= bytes.length;
         read = call("quorvane_sheet_read", bytes.subarray(at, at + PIECE), at === 0 ? 1 : 0,
@@ -588,10 +591,11 @@
           keys.forEach((k, i) => (row.cells[k] = cells[i]));
           rows.push(row);
         }
-        if (!last) {
+        if (!last && performance.now() - answered > 50) {
           say(`Reading ${name}: ${Math.round((at + PIECE) / bytes.length * 100)}%…`);
           await frame();
           if (mine !== working) return;
+          answered = performance.now();
         }
       }
       keys ??= keysOf(read.columns);
@@ -890,7 +894,7 @@
     const nearEnd = new IntersectionObserver(entries => {
       if (entries.some(e => e.isIntersecting)) makeRows();
     }, {rootMargin: "1500px"});
-    function makeRows(count = 200) {
+    function makeRows(count = FIRST) {
       const from = tbody.children.length;
       const end = Math.min(sheet.rows.length, from + count);
       const part = document.createDocumentFragment();
@@ -902,7 +906,7 @@
       if (end < sheet.rows.length) nearEnd.observe(more);
     }
 
-    function render(made = 200) {
+    function render(made = FIRST) {
       $("measure").value = sheet.measure;
       tbody.replaceChildren();
       makeRows(made);
@@ -1060,7 +1064,7 @@
         rows.add(row);
       }
       compute([...rows]);
-      render(Math.max(tbody.children.length, 200));
+      render(Math.max(tbody.children.length, FIRST));
       $("undo").disabled = !undo.length;
       $("undo").textContent = undo.length && undo.at(-1).type === "paste" ? "Undo paste" : "Undo delete";
       say(`The paste is undone: ${entry.cells.length} cells as they were` +

@@ -1245,6 +1245,11 @@ function keepingFlows() {
       await page.waitForFunction(() => /^Opened/.test(document.getElementById("message").textContent),
                                  {timeout: 120000});
       sameAsMeta(await save("#save", "large.csv"), path, "large.csv");
+      // Longer than a browser keeps: refused at once, and said as the browser's refusal is.
+      await page.waitForFunction(() => document.getElementById("kept").classList.contains("fault"),
+                                 {timeout: 10000});
+      expect((await page.$eval("#kept", e => e.textContent)).startsWith(
+          "This browser refused to keep the sheet (QuotaExceededError)"), true);
       const before = await yiVi(page, 1);
       await page.click("#rows .study:first-child input[data-column=m1i]", {clickCount: 3});
       await page.keyboard.type("12");
