@@ -71,10 +71,13 @@ async function sheetMs(path) {
   await page.waitForFunction(() => bench.done && bench.painted, {timeout: 300000, polling: 100});
   const times = await page.evaluate(() => ({painted: bench.painted - bench.chosen,
                                             computed: bench.done - bench.chosen, gap: bench.gap}));
-  times.save = await page.evaluate(() => {
+  times.save = await page.evaluate(async () => {
     const start = performance.now();
     document.getElementById("save").click();
-    if (!/^Saved/.test(document.getElementById("message").textContent)) throw new Error("not saved");
+    while (!/^Saved/.test(document.getElementById("message").textContent)) {
+      await new Promise(r => setTimeout(r, 5));
+      if (performance.now() - start > 120000) throw new Error("not saved");
+    }
     return performance.now() - start;
   });
   await context.close();

@@ -324,7 +324,14 @@
       return answer.file;
     }
 
-    $("save").addEventListener("click", () => {
+    // A long sheet takes seconds to write: the click is answered first, so that it is seen heard.
+    async function answerFirst(what) {
+      if (sheet.rows.length <= SLICE) return;
+      say(`${what} ${sheet.rows.length.toLocaleString()} studies…`);
+      await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve)));
+    }
+    $("save").addEventListener("click", async () => {
+      await answerFirst("Saving");
       const text = fileText(sheet.sep, sheet.dec);
       if (text === null) return;
       download(sheet.name, "text/csv", text);
@@ -345,6 +352,7 @@
     // How every effect size was made, as quorvane-calc meta --audit writes it, for the file
     // that Save CSV writes (named with its SHA-256, so that the two can be told to belong).
     $("audit").addEventListener("click", async () => {
+      await answerFirst("Writing the audit page of");
       const text = fileText(sheet.sep, sheet.dec);
       if (text === null) return;
       let sha256 = "not worked out: this browser offers no SHA-256 to this page";

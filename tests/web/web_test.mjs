@@ -1245,6 +1245,13 @@ function keepingFlows() {
       await page.waitForFunction(() => /^Opened/.test(document.getElementById("message").textContent),
                                  {timeout: 120000});
       sameAsMeta(await save("#save", "large.csv"), path, "large.csv");
+      // Seconds of writing: the click is answered at once.
+      expect(await page.evaluate(() => {
+        document.getElementById("save").click();
+        return document.getElementById("message").textContent;
+      }), "Saving 100,000 studies…");
+      await page.waitForFunction(() => /^Saved/.test(document.getElementById("message").textContent),
+                                 {timeout: 60000});
       // Longer than a browser keeps: refused at once, and said as the browser's refusal is.
       await page.waitForFunction(() => document.getElementById("kept").classList.contains("fault"),
                                  {timeout: 10000});
