@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -223,29 +224,47 @@ void Twice(const std::vector<Facts>& rows, Words& said, AcrossCounts& counts,
   }
 }
 
-// The other rows of a group, each arm's value sorted, with the row it belongs to.
+// The arms of a group's rows: each arm's value with the row it belongs to, and once settled,
+// their median and the few least and greatest, without sorting them all (a million rows).
 struct Arms {
-  std::vector<std::pair<double, std::size_t>> sorted;
-  // The smallest and largest values of rows other than `row`, and the median of them all.
+  using Value = std::pair<double, std::size_t>;
+  std::vector<Value> values;
+  // A row has two arms, so the least value of the other rows is among the three least.
+  std::vector<Value> least, greatest;
+  Value middle{NAN, 0}, below{NAN, 0};  // the values at n/2 and n/2 - 1 in order
+
+  void Settle() {
+    const std::size_t n = values.size(), k = std::min<std::size_t>(3, n);
+    least.resize(k);
+    greatest.resize(k);
+    std::partial_sort_copy(values.begin(), values.end(), least.begin(), least.end());
+    std::partial_sort_copy(values.begin(), values.end(), greatest.begin(), greatest.end(),
+                           std::greater<>());
+    if (!n) return;
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    middle = *mid;
+    if (n > 1) below = *std::max_element(values.begin(), mid);
+  }
+  // The smallest and largest values of rows other than `row`.
   std::pair<double, double> Others(std::size_t row) const {
     double lo = NAN, hi = NAN;
-    for (const auto& [v, r] : sorted) {
+    for (const auto& [v, r] : least) {
       if (r != row) {
         lo = v;
         break;
       }
     }
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
-      if (it->second != row) {
-        hi = it->first;
+    for (const auto& [v, r] : greatest) {
+      if (r != row) {
+        hi = v;
         break;
       }
     }
     return {lo, hi};
   }
   double Median() const {
-    const std::size_t n = sorted.size();
-    return n % 2 ? sorted[n / 2].first : (sorted[n / 2 - 1].first + sorted[n / 2].first) / 2;
+    return values.size() % 2 ? middle.first : (below.first + middle.first) / 2;
   }
 };
 
@@ -268,9 +287,9 @@ void SeAsSd(const std::vector<Facts>& rows, const std::vector<std::size_t>& grou
   };
   Arms arms;
   for (std::size_t i : with) {
-    for (int arm = 1; arm <= 2; ++arm) arms.sorted.emplace_back(value(rows[i], arm), i);
+    for (int arm = 1; arm <= 2; ++arm) arms.values.emplace_back(value(rows[i], arm), i);
   }
-  std::sort(arms.sorted.begin(), arms.sorted.end());
+  arms.Settle();
   const bool across = with.size() >= 5;
   const double median = across ? arms.Median() : NAN;
   for (std::size_t i : with) {
@@ -325,18 +344,18 @@ void Slips(const std::vector<Facts>& rows, const std::vector<std::size_t>& group
     const Facts& f = rows[i];
     if (!Given(f.m1) || !Given(f.m2)) continue;
     if (!(f.m1 > 0 && f.m2 > 0)) return;  // not a scale of ratios: a power of ten means nothing
-    arms.sorted.emplace_back(std::log10(f.m1), i);
-    arms.sorted.emplace_back(std::log10(f.m2), i);
+    arms.values.emplace_back(std::log10(f.m1), i);
+    arms.values.emplace_back(std::log10(f.m2), i);
   }
-  if (arms.sorted.size() < 10) return;
-  std::sort(arms.sorted.begin(), arms.sorted.end());
+  if (arms.values.size() < 10) return;
+  arms.Settle();
   // The two groups' means of a study, one against the other: in the others, how far apart.
-  std::vector<std::pair<double, std::size_t>> apart;
+  Arms apart;
   for (std::size_t i : group) {
     const Facts& f = rows[i];
-    if (f.m1 > 0 && f.m2 > 0) apart.emplace_back(std::abs(std::log10(f.m1 / f.m2)), i);
+    if (f.m1 > 0 && f.m2 > 0) apart.values.emplace_back(std::abs(std::log10(f.m1 / f.m2)), i);
   }
-  std::sort(apart.begin(), apart.end());
+  apart.Settle();
   for (std::size_t i : group) {
     const Facts& f = rows[i];
     if (!(f.m1 > 0 && f.m2 > 0)) continue;
@@ -345,9 +364,9 @@ void Slips(const std::vector<Facts>& rows, const std::vector<std::size_t>& group
     // means lie close together (the middle of them within a factor of 1.4): the one of the two
     // farther from the other studies' means is said.
     const double gap = std::log10(f.m1 / f.m2), power = std::round(gap);
-    const double typical = apart[apart.size() / 2].second == i && apart.size() > 1
-                               ? apart[apart.size() / 2 - 1].first
-                               : apart[apart.size() / 2].first;
+    const double typical = apart.middle.second == i && apart.values.size() > 1
+                               ? apart.below.first
+                               : apart.middle.first;
     if (power != 0 && std::abs(gap - power) <= 0.25 && std::abs(gap) >= 0.75 &&
         typical < std::log10(1.4)) {
       const double middle = (lo + hi) / 2;
@@ -524,7 +543,7 @@ Facts FactsOf(const Study& s, const std::array<int, kFieldCount>& decimals, cons
       if (name.starts_with('[')) name.remove_prefix(1);
       if (name.ends_with(']')) name.remove_suffix(1);
       for (std::size_t i = 0; i < kFieldCount; ++i) {
-        if (name == kFieldNames[i] && s[i]) {
+        if (s[i] && name == kFieldNames[i]) {  // filled first: few are
           key.Mix(*s[i]);
           any = true;
         }
