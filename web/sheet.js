@@ -383,7 +383,9 @@
       const group = sheet.keys.includes(sheet.subgroup) ? sheet.keys.indexOf(sheet.subgroup) : -1;
       const bySubgroup = group >= 0
           ? `\n# each subgroup's summary, as the plot gives it\n` +
-            `lapply(split(dat, dat[[${group + 1}]]), function(d) rma(yi, vi, data = d))`
+            `sub <- lapply(split(dat, dat[[${group + 1}]]), function(d) rma(yi, vi, data = d)); sub\n` +
+            "# the test of subgroup differences between them: its QE, as the summary gives it\n" +
+            "rma(sapply(sub, coef), sei = sapply(sub, function(m) m$se), method = \"FE\")"
           : "";
       $("r-code").textContent = `library(metafor); dat <- ${reader}("${name}")\n` +
                                 `${model}; res${ratio ? "; predict(res, transf = exp)" : ""}\n` +
@@ -1535,9 +1537,21 @@
                 .map(([v, dy]) => `${x(v.value)},${gy + dy}`).join(" "));
         text.textContent = shown(g.pooled.text);
       });
+      // Whether the subgroups differ: Q between their summaries, each weighted by its SE (the
+      // Cochrane Handbook's and RevMan's test), with G - 1 df.
+      const between = subgroups.length > 1
+          ? call("quorvane_sheet_pool", JSON.stringify(
+                {level: sheet.level, measure: sheet.measure, drawn: 0,
+                 yi: subgroups.map(g => g.pooled.estimate.value),
+                 vi: subgroups.map(g => String(Number(g.pooled.se.value) ** 2))}))
+          : null;
       const bySubgroup = subgroups.length
           ? ` By ${nameOf(sheet.subgroup)}: ` + subgroups.map(g => `${g.value} ${shown(g.pooled.text)} ` +
-                                                                 `(k = ${g.pooled.k})`).join("; ") + "."
+                                                                 `(k = ${g.pooled.k})`).join("; ") + "." +
+            (between && !between.error
+                 ? ` Test of subgroup differences: Q = ${shown(between.q.shown)} (${between.df} df, ` +
+                   `p = ${shown(between.q_p.shown)}), between the subgroups' summaries.`
+                 : "")
           : "";
       const logs = `${shown(pooled.estimate.shown)}, ${sheet.level}% CI ${shown(pooled.ci_lb.shown)} ` +
                    `to ${shown(pooled.ci_ub.shown)}`;
@@ -1563,6 +1577,10 @@
       // The whole numbers, for whoever checks them against R.
       for (const name of ["estimate", "se", "ci_lb", "ci_ub", "tau2", "i2", "q", "q_p"]) {
         summary.dataset[name] = pooled[name].value;
+      }
+      for (const name of ["q", "q_p"]) {
+        if (between && !between.error) summary.dataset[`between_${name}`] = between[name].value;
+        else delete summary.dataset[`between_${name}`];
       }
     }
     $("save-svg").addEventListener("click", () => {

@@ -3,7 +3,8 @@
 # Writes pool_cases.csv (case, yi, vi: three data sets that metafor bundles, in their measures,
 # and edge cases: one study, studies that agree so that tau^2 is 0, a huge study among small ones)
 # and pool_expected.csv (rma(yi, vi)'s estimate, se, ci.lb, ci.ub, tau2, I2, QE, QEp, predict's
-# pi.lb and pi.ub, and the largest and smallest of weights(); 17 significant digits). Seeded, so a rerun gives the same.
+# pi.lb and pi.ub, and the largest and smallest of weights(); 17 significant digits; the last
+# case's QE is the test of subgroup differences of coders/first.csv). Seeded, so a rerun gives the same.
 suppressMessages(library(metafor))
 args <- commandArgs(trailingOnly = TRUE)
 dir <- if (length(args)) args[1] else "."
@@ -24,6 +25,10 @@ first <- escalc("SMD", m1i = m1i, m2i = m2i, sd1i = sd1i, sd2i = sd2i, n1i = n1i
                 data = read.csv(file.path(dir, "coders", "first.csv")))
 cases$first_RCT <- first[first$design == "RCT", ]
 cases$first_quasi <- first[first$design == "quasi", ]
+# The test of subgroup differences: the two subgroups' summaries, each with its SE; its QE and
+# QEp are the Q between them and its p.
+within <- lapply(cases[c("first_RCT", "first_quasi")], function(d) rma(yi, vi, data = d))
+cases$first_between <- data.frame(yi = sapply(within, coef), vi = sapply(within, function(m) m$se^2))
 rows <- list(); refs <- list()
 for (name in names(cases)) {
   d <- cases[[name]]

@@ -749,8 +749,16 @@ function sheetFlows() {
         return `design: ${g} (k = ${k}) | ${two(p.estimate)} [${two(p["ci.lb"])}, ${two(p["ci.ub"])}]`;
       });
       expect(texts, want);
-      expect((await page.$eval("#r-code", e => e.textContent)).includes(
-          "lapply(split(dat, dat[[3]]), function(d) rma(yi, vi, data = d))"), true);
+      // Whether they differ: Q between the two summaries, as rma gives it on them (QE, QEp).
+      const between = pooled.find(c => c.case === "first_between");
+      const said = await page.$eval("#plot-summary", e => ({...e.dataset, text: e.textContent}));
+      near(Number(said.between_q), Number(between.QE), 1e-9, "Q between the subgroups");
+      near(Number(said.between_q_p), Number(between.QEp), 1e-9, "its p");
+      expect(/Test of subgroup differences: Q = 2\.51\d* \(1 df, p = 0\.11\d*\)/.test(said.text), true);
+      const r = await page.$eval("#r-code", e => e.textContent);
+      expect(r.includes("lapply(split(dat, dat[[3]]), function(d) rma(yi, vi, data = d))"), true);
+      expect(r.includes('rma(sapply(sub, coef), sei = sapply(sub, function(m) m$se), method = "FE")'),
+             true);
       // Kept with the sheet.
       await page.reload();
       await page.waitForSelector("#plot polygon.subgroup", {timeout: 15000});
