@@ -34,6 +34,11 @@ std::string Fig(double v, int decimals, int least = 2) {
 }
 // A whole number or a size.
 std::string Whole(double v) {
+  // Most are counts: written as integers, without printf's formatting (GRIM says hundreds of
+  // thousands of them in a long table).
+  if (v == std::floor(v) && std::abs(v) < 1e15 && (v != 0 || !std::signbit(v))) {
+    return std::to_string(static_cast<long long>(v));
+  }
   char text[64];
   std::snprintf(text, sizeof text, "%.15g", v);
   return text;
@@ -118,9 +123,12 @@ void WholeScores(const std::vector<Facts>& rows, Words& said, AcrossCounts& coun
       const double n = arm == 1 ? f.n1 : f.n2;
       const int dm = arm == 1 ? f.dm1 : f.dm2, dsd = arm == 1 ? f.dsd1 : f.dsd2;
       if (!Given(m) || !Given(n) || !(n >= 2) || n != std::floor(n)) continue;
-      const std::string n_text = std::string(arm == 1 ? "n1i" : "n2i") + " = " + Whole(n);
-      const std::string items =
-          f.items == 1 ? "whole-number scores" : "scores averaging " + Whole(f.items) + " whole-number items";
+      // Words made only for an arm that has something said of it.
+      const auto n_text = [&] { return std::string(arm == 1 ? "n1i" : "n2i") + " = " + Whole(n); };
+      const auto items = [&] {
+        return f.items == 1 ? std::string("whole-number scores")
+                            : "scores averaging " + Whole(f.items) + " whole-number items";
+      };
       if (Given(f.scale_min) && Given(f.scale_max) && f.scale_min < f.scale_max) {
         if (m + Half(dm) < f.scale_min || m - Half(dm) > f.scale_max) {
           said.Add(i, std::string(MeanName(arm)) + " = " + Fig(m, dm, 0) + " lies outside the scale, " +
@@ -132,7 +140,7 @@ void WholeScores(const std::vector<Facts>& rows, Words& said, AcrossCounts& coun
           const double most = LargestSd(m - Half(dm), m + Half(dm), f.scale_min, f.scale_max, n);
           if (sd - Half(dsd) > most) {
             said.Add(i, std::string(SdName(arm)) + " = " + Fig(sd, dsd, 0) + " is larger than " +
-                            n_text + " scores from " + Two(f.scale_min) + " to " +
+                            n_text() + " scores from " + Two(f.scale_min) + " to " +
                             Two(f.scale_max) + " with a mean of " + Fig(m, dm, 0) +
                             " allow (at most " + Fig(most, dsd) + ")");
             scale = true;
@@ -143,12 +151,12 @@ void WholeScores(const std::vector<Facts>& rows, Words& said, AcrossCounts& coun
       if (dm > 3) continue;  // a mean printed to more places was worked out, not printed
       if (!Grim(m, dm, n, f.items)) {
         said.Add(i, std::string(MeanName(arm)) + " = " + Fig(m, dm, 0) + " cannot be the mean of " +
-                        n_text + " " + items + " (GRIM: no whole total / " +
+                        n_text() + " " + items() + " (GRIM: no whole total / " +
                         Whole(n * f.items) + " rounds to it)");
         grim = true;
       } else if (Given(sd) && dsd <= 3 && !Grimmer(m, dm, sd, dsd, n, f.items)) {
         said.Add(i, std::string(SdName(arm)) + " = " + Fig(sd, dsd, 0) + " cannot be the SD of " +
-                        n_text + " " + items + " with a mean of " + Fig(m, dm, 0) +
+                        n_text() + " " + items() + " with a mean of " + Fig(m, dm, 0) +
                         " (GRIMMER: no whole sum of squares fits)");
         grimmer = true;
       }
