@@ -53,8 +53,20 @@ int RunMeta(std::FILE* in, const MetaOptions& options, AuditPage* audit, std::si
   if (!table.Replaced().empty()) {
     std::string names;
     for (const std::string& name : table.Replaced()) names += (names.empty() ? "" : ", ") + name;
-    std::fprintf(stderr, "quorvane-calc: the input's columns %s now hold this run's results\n",
-                 names.c_str());
+    const std::size_t given = table.GivenRows();
+    if (given == rows) {
+      std::fprintf(stderr, "quorvane-calc: every row's yi and vi are kept as given (no row has a "
+                           "route of its own)\n");
+    } else if (given) {
+      std::fprintf(stderr,
+                   "quorvane-calc: the input's columns %s now hold this run's results (%zu %s with "
+                   "no route of %s own %s %s yi and vi, as given)\n",
+                   names.c_str(), given, given == 1 ? "row" : "rows", given == 1 ? "its" : "their",
+                   given == 1 ? "keeps" : "keep", given == 1 ? "its" : "their");
+    } else {
+      std::fprintf(stderr, "quorvane-calc: the input's columns %s now hold this run's results\n",
+                   names.c_str());
+    }
   }
   if (!table.Renamed().empty()) {
     std::string names;

@@ -143,7 +143,7 @@ Result Given(const RowText& text, Measure measure, const Level& level, const std
              const std::string& note) {
   Result result;
   result.check = check;
-  result.route = "yi vi (as given)";
+  result.route = kGivenRoute;
   const std::string_view named = text.given_measure;
   if (!named.empty() && named != NameOf(measure)) {
     result.error = "its measure is " + std::string(named) + ", not " + NameOf(measure) +

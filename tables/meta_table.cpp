@@ -145,6 +145,11 @@ void MetaTable::Header(std::string& out) {
       reported_column_ = static_cast<std::ptrdiff_t>(i);
       any_input = true;
     }
+    // Effect sizes given as they are: yi with vi or sei.
+    any_input = any_input || (name == "yi" && std::any_of(fields_.begin(), fields_.begin() +
+                                  static_cast<std::ptrdiff_t>(field_count_), [](const std::string& f) {
+                                    return Trimmed(f) == "vi" || Trimmed(f) == "sei";
+                                  }));
     // What the checks across the studies read besides: the outcome a row measures, and
     // whether its scores are whole numbers (items) on a scale.
     for (auto [column, wanted] : {std::pair{&outcome_column_, "outcome"},
@@ -223,7 +228,7 @@ void MetaTable::Header(std::string& out) {
   if (!any_input) {
     error_ = "no column of the header is one that meta reads:";
     for (const char* name : meta::kFieldNames) error_ += std::string(" ") + name;
-    error_ += " reported";
+    error_ += " reported (or yi with vi or sei: effect sizes as given)";
     return;
   }
   for (std::size_t i = 0; i < field_count_; ++i) {
@@ -294,6 +299,7 @@ void MetaTable::Study(std::string& out) {
   if (error.empty()) {
     result = meta::Compute(study, options_.measure, level_, in_table_, text);
     error = result.error;
+    given_rows_ += error.empty() && result.route == meta::kGivenRoute;
   } else {
     result.problem = meta::Problem::Invalid;
   }

@@ -62,6 +62,8 @@ class MetaTable {
 
   const std::string& Error() const { return error_; }
   std::size_t Rows() const { return rows_; }  // studies written, the header not counted
+  // Of them, those whose own yi and vi were kept as given (no route of their own).
+  std::size_t GivenRows() const { return given_rows_; }
   char Delimiter() const { return reader_.Delimiter(); }
   char Decimal() const { return reader_.Decimal(); }
   // Whether a row failed: a value present but invalid, or a row that cannot be computed for a
@@ -123,7 +125,7 @@ class MetaTable {
   std::vector<std::ptrdiff_t> written_slots_;
   std::string* out_ = nullptr;
   std::string error_;
-  std::size_t rows_ = 0;
+  std::size_t rows_ = 0, given_rows_ = 0;
   bool failed_ = false;
   bool header_done_ = false;
   // Rows held for the checks across the studies: their text (in a temporary file, or here where

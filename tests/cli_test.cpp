@@ -321,6 +321,20 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
   const Result replaced = Calc({"meta"}, "ri,ni,yi,vi\n0.3,50,1,1\n", "LC_ALL=C");
   EXPECT_EQ(replaced.err,
             "quorvane-calc: the input's columns yi, vi now hold this run's results\n");
+  // A table of effect sizes given as they are (a published meta-analysis's yi and vi, or yi
+  // and sei) is read, not refused for want of a route's columns; its rows keep theirs.
+  const Result given = Calc({"meta"}, "study,yi,vi\nA,0.2,0.04\nB,0.5,0.09\n", "LC_ALL=C");
+  EXPECT_EQ(given.status, 0) << given.err;
+  EXPECT_EQ(given.out.substr(given.out.find('\n') + 1, 13), "A,0.2,0.04,,,");
+  EXPECT_EQ(given.err, "quorvane-calc: every row's yi and vi are kept as given (no row has a route "
+                       "of its own)\n");
+  EXPECT_EQ(Calc({"meta"}, "study,yi,sei\nA,0.2,0.2\n", "LC_ALL=C").status, 0);
+  const Result mixed = Calc({"meta"}, "study,ri,ni,yi,vi\nA,0.3,50,,\nB,,,0.5,0.09\n", "LC_ALL=C");
+  EXPECT_EQ(mixed.err, "quorvane-calc: the input's columns yi, vi now hold this run's results (1 row "
+                       "with no route of its own keeps its yi and vi, as given)\n");
+  const Result alone = Calc({"meta"}, "study,yi\nA,0.2\n", "LC_ALL=C");
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("(or yi with vi or sei: effect sizes as given)"), std::string::npos);
 }
 
 // The checks across the studies: said in the rows' check, counted on standard error; none with

@@ -17,6 +17,7 @@ const QuorvaneFields = (() => {
     med1i: "median, group 1", med2i: "median, group 2", "q1.1i": "Q1, group 1", "q3.1i": "Q3, group 1",
     "q1.2i": "Q1, group 2", "q3.2i": "Q3, group 2", min1i: "min, group 1", max1i: "max, group 1",
     min2i: "min, group 2", max2i: "max, group 2",
+    yi: "effect size, as given", vi: "its variance", sei: "or its SE",
   };
   const ROUTE_CAPTIONS = {"Cohen's d": {di: "Cohen's d"},
     "one group measured twice": {m1i: "mean, time 1", m2i: "mean, time 2", sd1i: "SD, time 1",
@@ -48,10 +49,11 @@ const QuorvaneFields = (() => {
     "a risk ratio and its CI": "Risk ratio with its CI",
     "a chi-square with one df": "X² (chi-square) with one df",
     "one group measured twice": "Before and after: one group twice",
+    "an effect size as given": "Yi given, with its vi or SE",
   };
   // Fields that may be negative: a phone's decimal keypad has no minus sign.
   const SIGNED = new Set(["m1i", "m2i", "ti", "pi", "di", "ri", "ci.lo", "ci.hi", "mdi", "med1i",
-    "med2i", "q1.1i", "q3.1i", "q1.2i", "q3.2i", "min1i", "max1i", "min2i", "max2i"]);
+    "med2i", "q1.1i", "q3.1i", "q1.2i", "q3.2i", "min1i", "max1i", "min2i", "max2i", "yi"]);
 
   const numberLike = t => /^[-+\u2212]?(\d+([.,]\d*)?|[.,]\d+)$/.test(t);
   function cellsOfLine(line) {

@@ -35,10 +35,15 @@ namespace {
 using namespace quorvane;
 using Json = nlohmann::json;
 
+// The columns of an effect size given as it is, read where a row has no route of its own.
+constexpr std::array<const char*, 3> kGivenNames = {"yi", "vi", "sei"};
+
 // Whether meta reads the column as a number (its name trimmed, as meta matches it).
 bool IsField(std::string_view name) {
-  return std::find(meta::kFieldNames.begin(), meta::kFieldNames.end(), cli::Trimmed(name)) !=
-         meta::kFieldNames.end();
+  const std::string_view trimmed = cli::Trimmed(name);
+  return std::find(meta::kFieldNames.begin(), meta::kFieldNames.end(), trimmed) !=
+             meta::kFieldNames.end() ||
+         std::find(kGivenNames.begin(), kGivenNames.end(), trimmed) != kGivenNames.end();
 }
 
 // Numbers are kept with a full stop; a table with decimal commas swaps the two marks, which
@@ -122,8 +127,16 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_routes() {
                       {"optional", names(r.optional)},
                       {"computed", !r.native.empty()}});
   }
+  // A row with no route of its own whose yi and vi (or sei) meta keeps as given.
+  routes.push_back({{"name", "an effect size as given"},
+                    {"caption", "yi with vi or sei, as given"},
+                    {"columns", meta::kGivenRoute},
+                    {"required", Json::array({"yi", "vi"})},
+                    {"optional", Json::array({"sei"})},
+                    {"computed", true}});
   return Answer({{"routes", routes},
                  {"fields", meta::kFieldNames},
+                 {"given", kGivenNames},
                  {"measures", meta::kMeasureNames},
                  {"outputs", meta::kOutputNames},
                  {"texts", meta::kTextOutputNames}})

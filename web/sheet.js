@@ -51,6 +51,9 @@
     const call = QuorvaneBridge.caller(firstCore, say);
     const meta = call("quorvane_sheet_routes");
     const FIELDS = new Set(meta.fields);
+    // An effect size given as it is: read where a row has no route of its own.
+    const GIVEN = new Set(meta.given);
+    const isNumber = key => FIELDS.has(key) || GIVEN.has(key);
     const RESULTS = new Set([...meta.outputs, ...meta.texts, "yi.lo", "yi.hi"]);
     const kinds = meta.routes.filter(r => r.computed);
     const kindNamed = name => kinds.find(k => k.name === name) || kinds[0];
@@ -99,7 +102,7 @@
       const all = [...meta.outputs, ...meta.texts].every(n => sheet.keys.includes(n));
       return new Set(all ? RESULTS : ["yi", "vi"]);
     }
-    const isRead = key => FIELDS.has(key) || key === "reported";
+    const isRead = key => isNumber(key) || key === "reported";
     // Columns neither read nor written by meta, but for the label: the coder's own.
     function ownColumns(label = labelColumn()) {
       const written = resultKeys();
@@ -115,7 +118,7 @@
     // stop); a field quoted as RFC 4180 quotes it.
     function table(rows, sep = sheet.sep, dec = sheet.dec) {
       const field = t => (t.includes(sep) || /["\r\n]/.test(t) ? `"${t.replaceAll('"', '""')}"` : t);
-      const numeric = sheet.keys.map(k => FIELDS.has(k) && dec === ",");
+      const numeric = sheet.keys.map(k => isNumber(k) && dec === ",");
       const lines = [sheet.columns.map(field).join(sep)];
       for (const r of rows) {
         lines.push(sheet.keys.map((k, i) => field(numeric[i] ? swap(r.cells[k] ?? "")
@@ -651,8 +654,8 @@
       box.type = "text";
       box.autocomplete = "off";
       box.spellcheck = false;
-      box.value = FIELDS.has(column) ? shown(row.cells[column]) : row.cells[column] ?? "";
-      if (FIELDS.has(column)) box.inputMode = SIGNED.has(column) ? "text" : "decimal";
+      box.value = isNumber(column) ? shown(row.cells[column]) : row.cells[column] ?? "";
+      if (isNumber(column)) box.inputMode = SIGNED.has(column) ? "text" : "decimal";
       box.addEventListener("input", () => edit(row.id, column, box));
       return box;
     }
@@ -660,7 +663,7 @@
     // A cell's text as kept: a number with a full stop, a number in the other convention refused,
     // never misread ("1,5" where numbers take a full stop is not 15 and not 1.5).
     function cellText(row, column, typed) {
-      if (!FIELDS.has(column)) return typed;
+      if (!isNumber(column)) return typed;
       const text = typed.trim();
       row.refused ??= {};
       if (text.includes(other) && /\d/.test(text)) row.refused[column] = text;
@@ -860,8 +863,7 @@
                " browser's language writes them. Type it again.";
       }
       const fault = (refused[0]?.[0]) || (text.match(/^(\w+) (is|must)\b/) || [])[1];
-      const empty = !Object.entries(row.cells).some(([c, v]) => v !== "" && (FIELDS.has(c.trim()) ||
-                                                                            c.trim() === "reported"));
+      const empty = !Object.entries(row.cells).some(([c, v]) => v !== "" && isRead(c.trim()));
       why.textContent = empty ? "Type the values the paper reports." : text;
       why.classList.toggle("missing", empty || (!refused.length && /is missing/.test(text)));
       for (const box of tr.querySelectorAll(".values [data-column]")) {

@@ -864,6 +864,36 @@ function sheetFlows() {
       await page.waitForFunction(() => document.querySelectorAll("#rows .study.flagged").length === 1,
                                  {timeout: 10000});
     }},
+    {name: "sheet: effect sizes given as they are (yi with vi or sei) open, are typed, pooled and " +
+           "saved as meta writes them", stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      // As published meta-analyses give them (metafor's dat.hackshaw1998, its first studies).
+      const path = join(scratch, "given.csv");
+      writeFileSync(path, "study,author,yi,vi\n1,Garfinkel,0.165514438477573,0.0187768854850681\n" +
+                          "2,Hirayama,0.371563556432483,0.0330440386620208\n3,Butler,0.703097511413113,0.5401958642\n");
+      await openFile(page, path);
+      expect(await page.$$eval("#rows select[data-column=kind]", all => all.map(s => s.value)),
+             Array(3).fill("an effect size as given"));
+      expect(await yiVi(page, 1), [0.165514438477573, 0.0187768854850681]);
+      // One typed: its kind by its first letter, yi and its SE.
+      await page.click("#add");
+      await page.keyboard.type("4");
+      await page.keyboard.press("Tab");
+      await page.keyboard.type("Y");
+      await page.type("#rows .study:last-child input[data-column=yi]", "-0.2");
+      await page.type("#rows .study:last-child input[data-column=sei]", "0.25");
+      await page.waitForFunction(() => document.querySelectorAll("#rows .study .yi")[3]?.title,
+                                 {timeout: 10000});
+      expect(await yiVi(page, 4), [-0.2, 0.0625]);
+      expect((await page.$eval("#plot-summary", e => e.textContent)).includes("of 4 studies"), true);
+      const save = await saving(page);
+      const saved = await save("#save", "given.csv");
+      const again = join(scratch, "given-saved.csv");
+      writeFileSync(again, saved);
+      sameAsMeta(saved, again, "given effect sizes");
+      expect(saved.split("\n")[4].startsWith("4,,-0.2,0.0625,0.25,"), true);  // vi from sei, in place
+    }},
     {name: "sheet: a study whose own check fails is marked in its row and in the plot",
      stores: true, async run(page) {
       await studies(page);
@@ -1005,7 +1035,11 @@ function keepingFlows() {
       // The first tab shows them as soon as they are kept; its edit keeps them all.
       await page.bringToFront();
       await showing(page, ["A", "B", "C", "D", "E"]);
-      await page.type("#rows .study:first-child input.label", "1");
+      // Typed as a person types: into the box that has the focus, which a late change from the
+      // other tab redraws, the focus kept (an element found beforehand may be gone by then).
+      await page.click("#rows .study:first-child input.label");
+      await page.keyboard.press("End");
+      await page.keyboard.type("1");
       for (const p of [page, other]) await showing(p, ["A1", "B", "C", "D", "E"]);
       await page.waitForFunction(() => JSON.parse(localStorage.getItem(
           "quorvane.sheet:" + location.pathname)).sheet.rows.length === 5, {polling: 100});
