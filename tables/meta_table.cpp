@@ -310,7 +310,8 @@ void MetaTable::Study(std::string& out) {
         label_column_ >= 0 ? std::string(field(label_column_)) : "row " + std::to_string(rows_);
     record_(StudyRecord{rows_, label, text.reported, Trimmed(field(study_column_)), result, error});
   }
-  if (study_column_ >= 0) {
+  // Effects of one study, among those that have an effect to pool.
+  if (study_column_ >= 0 && error.empty() && result.values[static_cast<std::size_t>(meta::Output::yi)]) {
     if (const std::string_view study = Trimmed(field(study_column_)); !study.empty()) {
       study_hashes_.push_back(std::hash<std::string_view>{}(study));
     }

@@ -1310,7 +1310,10 @@
       const counts = new Map();
       for (const row of sheet.rows) {
         const study = (row.cells.study ?? "").trim();
-        if (study) counts.set(study, (counts.get(study) || 0) + 1);
+        // Of the effects there are to pool.
+        if (study && results.get(row.id)?.values[OUT.yi] != null) {
+          counts.set(study, (counts.get(study) || 0) + 1);
+        }
       }
       const effects = [...counts.values()];
       return {effects: effects.reduce((a, b) => a + b, 0), studies: counts.size,
