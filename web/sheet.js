@@ -54,6 +54,7 @@
     // An effect size given as it is: read where a row has no route of its own.
     const GIVEN = new Set(meta.given);
     const isNumber = key => FIELDS.has(key) || GIVEN.has(key);
+    const GIVEN_ROUTE = meta.routes.find(r => r.name === "an effect size as given").columns;
     const RESULTS = new Set([...meta.outputs, ...meta.texts, "yi.lo", "yi.hi"]);
     const kinds = meta.routes.filter(r => r.computed);
     const kindNamed = name => kinds.find(k => k.name === name) || kinds[0];
@@ -674,6 +675,17 @@
       const row = rowById(id);
       if (!row) return;
       change({op: "set", id, column: nameOf(column), key: column, value: cellText(row, column, box.value)});
+      // A row computed by a route of its own holds an earlier run's yi and vi only as results:
+      // once its values change they are stale, and were the route left incomplete meta would
+      // take them for an effect size given as it is. They go, as meta would replace them.
+      const before = results.get(id);
+      if (isRead(column) && !GIVEN.has(column) && before?.route && before.route !== GIVEN_ROUTE) {
+        for (const key of ["yi", "vi"]) {
+          if (sheet.keys.includes(key) && (row.cells[key] ?? "") !== "") {
+            change({op: "set", id, column: nameOf(key), key, value: ""});
+          }
+        }
+      }
       if (!isRead(column)) {
         if (column === labelColumn()) relabel(row);
         // The labels and the study column name and group the plot's effects and the R lines.

@@ -894,6 +894,29 @@ function sheetFlows() {
       sameAsMeta(saved, again, "given effect sizes");
       expect(saved.split("\n")[4].startsWith("4,,-0.2,0.0625,0.25,"), true);  // vi from sei, in place
     }},
+    {name: "sheet: an earlier run's yi and vi of a computed study go once its values change, " +
+           "never taken for an effect size given", stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      const path = join(scratch, "computed.csv");
+      writeFileSync(path, "study,m1i,m2i,sd1i,sd2i,n1i,n2i\nA,10,8,3,3,20,20\nB,12,9,4,4,30,30\n");
+      const once = join(scratch, "computed-once.csv");
+      writeFileSync(once, meta(path).out);
+      await openFile(page, once);
+      // m1i deleted: the row has no route, and says so; its old yi is not kept as given.
+      await page.click("#rows .study:first-child input[data-column=m1i]", {clickCount: 3});
+      await page.keyboard.press("Backspace");
+      await page.waitForFunction(() => /m1i is missing/.test(
+          document.querySelector("#rows .study:first-child .why").textContent), {timeout: 10000});
+      expect(await page.$eval("#rows .study:first-child .yi", e => e.textContent.trim()), "");
+      const save = await saving(page);
+      const saved = await save("#save", "computed-once.csv");
+      expect(saved.split("\n")[1].split(",").slice(0, 9).join(), "A,,8,3,3,20,20,,");
+      // Typed again, it is computed as before.
+      await page.type("#rows .study:first-child input[data-column=m1i]", "10");
+      await page.waitForFunction(() => document.querySelector("#rows .study:first-child .yi")
+                                           .textContent.trim() !== "", {timeout: 10000});
+    }},
     {name: "sheet: a study whose own check fails is marked in its row and in the plot",
      stores: true, async run(page) {
       await studies(page);
