@@ -87,8 +87,10 @@ inline constexpr std::array<const char*, 15> kOutputNames = {"d",  "vd", "g",   
 inline constexpr std::size_t kOutputCount = kOutputNames.size();
 static_assert(kOutputCount == static_cast<std::size_t>(Output::ci_ub) + 1);
 inline constexpr std::array<const char*, 4> kTextOutputNames = {"route", "note", "check", "error"};
-// The route of a row's own yi and vi, kept as given where it has no route of its own.
+// The route of a row's own yi and vi, kept as given where it has no route of its own, and the
+// columns it reads: yi with vi, or with its SE.
 inline constexpr std::string_view kGivenRoute = "yi vi (as given)";
+inline constexpr std::array<const char*, 3> kGivenNames = {"yi", "vi", "sei"};
 // With --bounds: the range of yi over the rounding intervals of every printed input.
 inline constexpr std::array<const char*, 2> kBoundsNames = {"yi.lo", "yi.hi"};
 

@@ -145,11 +145,6 @@ void MetaTable::Header(std::string& out) {
       reported_column_ = static_cast<std::ptrdiff_t>(i);
       any_input = true;
     }
-    // Effect sizes given as they are: yi with vi or sei.
-    any_input = any_input || (name == "yi" && std::any_of(fields_.begin(), fields_.begin() +
-                                  static_cast<std::ptrdiff_t>(field_count_), [](const std::string& f) {
-                                    return Trimmed(f) == "vi" || Trimmed(f) == "sei";
-                                  }));
     // What the checks across the studies read besides: the outcome a row measures, and
     // whether its scores are whole numbers (items) on a scale.
     for (auto [column, wanted] : {std::pair{&outcome_column_, "outcome"},
@@ -163,6 +158,8 @@ void MetaTable::Header(std::string& out) {
       if (name == wanted && *column < 0) *column = static_cast<std::ptrdiff_t>(i);
     }
   }
+  // Effect sizes given as they are: yi with vi or sei.
+  any_input = any_input || (given_yi_ >= 0 && (given_vi_ >= 0 || given_sei_ >= 0));
   // An earlier run's results are replaced: yi and vi always, as escalc replaces them (a second
   // yi beside the first would be pooled in its place), the other result columns when the input
   // holds every one of them, as meta writes them (beside a user's column of the same name as

@@ -35,15 +35,13 @@ namespace {
 using namespace quorvane;
 using Json = nlohmann::json;
 
-// The columns of an effect size given as it is, read where a row has no route of its own.
-constexpr std::array<const char*, 3> kGivenNames = {"yi", "vi", "sei"};
-
 // Whether meta reads the column as a number (its name trimmed, as meta matches it).
 bool IsField(std::string_view name) {
   const std::string_view trimmed = cli::Trimmed(name);
   return std::find(meta::kFieldNames.begin(), meta::kFieldNames.end(), trimmed) !=
              meta::kFieldNames.end() ||
-         std::find(kGivenNames.begin(), kGivenNames.end(), trimmed) != kGivenNames.end();
+         std::find(meta::kGivenNames.begin(), meta::kGivenNames.end(), trimmed) !=
+             meta::kGivenNames.end();
 }
 
 // Numbers are kept with a full stop; a table with decimal commas swaps the two marks, which
@@ -111,7 +109,8 @@ std::string OptionsOf(const Json& request, cli::MetaOptions& options) {
 
 extern "C" {
 
-// The ways a row is read, the measures and the names of the result columns, as JSON.
+// The ways a row is read (an effect size given as it is among them), the measures and the names
+// of the result columns, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_routes() {
   Json routes = Json::array();
   const auto names = [](const std::vector<meta::Field>& fields) {
@@ -131,12 +130,13 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_routes() {
   routes.push_back({{"name", "an effect size as given"},
                     {"caption", "yi with vi or sei, as given"},
                     {"columns", meta::kGivenRoute},
-                    {"required", Json::array({"yi", "vi"})},
-                    {"optional", Json::array({"sei"})},
+                    {"required", Json::array({meta::kGivenNames[0], meta::kGivenNames[1]})},
+                    {"optional", Json::array({meta::kGivenNames[2]})},
                     {"computed", true}});
   return Answer({{"routes", routes},
                  {"fields", meta::kFieldNames},
-                 {"given", kGivenNames},
+                 {"given", meta::kGivenNames},
+                 {"given_route", meta::kGivenRoute},
                  {"measures", meta::kMeasureNames},
                  {"outputs", meta::kOutputNames},
                  {"texts", meta::kTextOutputNames}})

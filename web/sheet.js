@@ -54,7 +54,7 @@
     // An effect size given as it is: read where a row has no route of its own.
     const GIVEN = new Set(meta.given);
     const isNumber = key => FIELDS.has(key) || GIVEN.has(key);
-    const GIVEN_ROUTE = meta.routes.find(r => r.name === "an effect size as given").columns;
+    const GIVEN_ROUTE = meta.given_route;
     const RESULTS = new Set([...meta.outputs, ...meta.texts, "yi.lo", "yi.hi"]);
     const kinds = meta.routes.filter(r => r.computed);
     const kindNamed = name => kinds.find(k => k.name === name) || kinds[0];
