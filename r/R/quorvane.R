@@ -74,6 +74,11 @@ qv_escalc <- function(data, measure = "SMD", across = TRUE, level = 95, effects 
       stop("'", flag, "' must be TRUE or FALSE", call. = FALSE)
     }
   }
+  # The words and effects an earlier qv_escalc wrote are its own, not the user's: this run writes
+  # them again in their place (yi and vi the core itself replaces, as escalc does).
+  order <- names(data)
+  earlier <- intersect(attr(data, "quorvane.results"), setdiff(names(data), c("yi", "vi")))
+  if (length(earlier)) data <- data[setdiff(names(data), earlier)]
   cols <- qv_columns(data, "data")
   run <- .qv_meta(cols, names(cols), measure, level, across, bounds)
 
@@ -112,7 +117,8 @@ qv_escalc <- function(data, measure = "SMD", across = TRUE, level = 95, effects 
   check <- out[[run$names[run$result == "check"]]]
   flagged <- sum(!is.na(check))
   if (flagged > 0L) {
-    warning(flagged, " of ", nrow(out), if (nrow(out) == 1L) " study has" else " studies have",
+    warning(flagged, " of ", nrow(out), if (nrow(out) == 1L) " study" else " studies",
+            if (flagged == 1L) " has" else " have",
             " checks to look at (column check)",
             if (length(run$across)) paste0("; across the studies: ", run$across),
             call. = FALSE)
@@ -121,6 +127,10 @@ qv_escalc <- function(data, measure = "SMD", across = TRUE, level = 95, effects 
     warning("rows with values that cannot be read or computed have no yi (column error says why)",
             call. = FALSE)
   }
+
+  results <- setdiff(names(out), names(data))
+  if (length(earlier)) out <- out[c(intersect(order, names(out)), setdiff(names(out), order))]
+  attr(out, "quorvane.results") <- union(results, c("yi", "vi"))
 
   # As escalc leaves its result: the measure and the studies' sizes on yi, its printing digits,
   # and the names under which rma() and summary() find yi and vi.
