@@ -80,18 +80,19 @@ qv_escalc <- function(data, measure = "SMD", across = TRUE, level = 95, effects 
   earlier <- intersect(attr(data, "quorvane.results"), setdiff(names(data), c("yi", "vi")))
   if (length(earlier)) data <- data[setdiff(names(data), earlier)]
   cols <- qv_columns(data, "data")
-  run <- .qv_meta(cols, names(cols), measure, level, across, bounds)
-
-  out <- as.data.frame(data, stringsAsFactors = FALSE, optional = TRUE)
   # Without 'effects', d, g, r, z and the log odds ratio with their variances, sei and the
   # interval are left out: escalc's yi and vi, and Quorvane's words on each row.
-  kept <- c("yi", "vi", "yi.lo", "yi.hi", "route", "note", "check", "error")
+  kept <- if (effects) character() else c("yi", "vi", "yi.lo", "yi.hi", "route", "note", "check",
+                                          "error")
+  run <- .qv_meta(cols, names(cols), measure, level, across, bounds, kept)
+
+  out <- as.data.frame(data, stringsAsFactors = FALSE, optional = TRUE)
   for (j in seq_along(run$names)) {
     slot <- run$result[j]
     if (slot == "") next
     if (run$input[j] > 0L) {
       out[[run$input[j]]] <- run$values[[j]]
-    } else if (effects || slot %in% kept) {
+    } else if (!is.null(run$values[[j]])) {
       out[[run$names[j]]] <- run$values[[j]]
     }
   }

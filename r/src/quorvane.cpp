@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,73 +86,100 @@ void WriteTable(const Rcpp::List& columns, const Rcpp::CharacterVector& names, E
     if (out.size() >= (1u << 18)) {
       each(std::string_view(out));
       out.clear();
+      Rcpp::checkUserInterrupt();  // a million rows can be stopped with Ctrl+C (or Esc)
     }
   }
   if (!out.empty()) each(std::string_view(out));
 }
 
-// A table the core wrote (comma-separated, a header first) read back into its columns' texts.
-struct Parsed {
-  std::vector<std::string> names;
-  std::vector<std::vector<std::string>> cells;  // per column
+Rcpp::CharacterVector Strings(const std::vector<std::string>& list);
+
+// A table the core wrote (comma-separated, a header first) read back: each column as numbers, as
+// texts, or passed over (an input column the caller holds already), as `kind` decides once the
+// header is read. Numbers are the core's shortest texts, so they read back as the same doubles.
+enum class Kind { Skip, Number, Text };
+
+struct Column {
+  Kind kind = Kind::Text;
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
 };
 
 struct Parser {
-  Parsed parsed;
+  std::function<Kind(std::size_t)> kind;  // by column; none: every column as text
+  std::vector<std::string> names;
+  std::vector<Column> columns;
+  std::string fault;
   bool header = true;
-  TableReader reader{',', '.', [this](std::span<std::string> fields) {
-                       if (header) {
-                         parsed.names.assign(fields.begin(), fields.end());
-                         parsed.cells.resize(fields.size());
-                         header = false;
-                         return true;
-                       }
-                       for (std::size_t c = 0; c < parsed.cells.size(); ++c) {
-                         parsed.cells[c].push_back(c < fields.size() ? std::move(fields[c])
-                                                                     : std::string());
-                       }
-                       return true;
-                     }};
-  void Feed(std::string_view text) {
-    if (!reader.Feed(text)) Rcpp::stop("the core's own table could not be read back: " + reader.Error());
+  TableReader reader{',', '.', [this](std::span<std::string> fields) { return Row(fields); }};
+
+  bool Row(std::span<std::string> fields) {
+    if (header) {
+      names.assign(fields.begin(), fields.end());
+      columns.resize(fields.size());
+      for (std::size_t c = 0; c < columns.size(); ++c) columns[c].kind = kind ? kind(c) : Kind::Text;
+      header = false;
+      return true;
+    }
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      Column& column = columns[c];
+      if (column.kind == Kind::Skip) continue;
+      std::string empty;
+      std::string& cell = c < fields.size() ? fields[c] : empty;
+      if (column.kind == Kind::Text) {
+        column.texts.push_back(std::move(cell));
+        continue;
+      }
+      double d = NA_REAL;
+      if (!cell.empty()) {
+        const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), d);
+        if (ec != std::errc() || end != cell.data() + cell.size()) {
+          fault = "the core wrote " + cell + " as a number";
+          return false;
+        }
+      }
+      column.numbers.push_back(d);
+    }
+    return true;
   }
-  Parsed Finish() {
-    if (!reader.Finish()) Rcpp::stop("the core's own table could not be read back: " + reader.Error());
-    return std::move(parsed);
+  void Feed(std::string_view text) {
+    if (!reader.Feed(text)) Fail();
+  }
+  void Finish() {
+    if (!reader.Finish()) Fail();
+  }
+  [[noreturn]] void Fail() const {
+    Rcpp::stop("the core's own table could not be read back: " +
+               (fault.empty() ? reader.Error() : fault));
+  }
+  // Column c as an R vector: texts with NA for empty cells.
+  SEXP Vector(std::size_t c) const {
+    const Column& column = columns[c];
+    if (column.kind == Kind::Number) return Rcpp::wrap(column.numbers);
+    Rcpp::CharacterVector v(column.texts.size());
+    for (std::size_t i = 0; i < column.texts.size(); ++i) {
+      const std::string& t = column.texts[i];
+      if (t.empty()) {
+        v[i] = NA_STRING;
+      } else if (i > 0 && t == column.texts[i - 1]) {
+        v[i] = v[i - 1];  // a route repeated down a table: one string, not a lookup each
+      } else {
+        v[i] = Rf_mkCharLenCE(t.data(), static_cast<int>(t.size()), CE_UTF8);
+      }
+    }
+    return v;
   }
 };
 
-Parsed ParseAll(std::string_view text) {
+// Every column of a table the core wrote, as texts, in an R list named by its header.
+Rcpp::List TextColumns(std::string_view text) {
   Parser p;
   p.Feed(text);
-  return p.Finish();
-}
-
-SEXP Texts(const std::vector<std::string>& cells) {
-  Rcpp::CharacterVector v(cells.size());
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i].empty()) {
-      v[i] = NA_STRING;
-    } else {
-      v[i] = Rf_mkCharLenCE(cells[i].data(), static_cast<int>(cells[i].size()), CE_UTF8);
-    }
-  }
-  return v;
-}
-
-// The core writes its numbers as the shortest text of the double: read back, the same double.
-SEXP Numbers(const std::vector<std::string>& cells) {
-  Rcpp::NumericVector v(cells.size());
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const std::string& s = cells[i];
-    double d = NA_REAL;
-    if (!s.empty() && s != "NA") {
-      const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-      if (ec != std::errc() || end != s.data() + s.size()) Rcpp::stop("the core wrote " + s + " as a number");
-    }
-    v[i] = d;
-  }
-  return v;
+  p.Finish();
+  Rcpp::List cols(p.names.size());
+  for (std::size_t c = 0; c < p.names.size(); ++c) cols[c] = p.Vector(c);
+  cols.attr("names") = Strings(p.names);
+  return cols;
 }
 
 Rcpp::CharacterVector Strings(const std::vector<std::string>& list) {
@@ -199,14 +228,38 @@ Rcpp::CharacterVector QvNumberColumns() {
 
 // A table of studies through meta: per output column its name, the input column it is (from 1;
 // 0 for a result appended), the result it holds (its name before any renaming; "" for an input
-// column kept) and its values where it holds a result; what meta says on standard error.
+// column kept) and its values where it holds a result that `keep` names (empty: every result) or
+// an input column's place; what meta says on standard error.
 // [[Rcpp::export(.qv_meta)]]
 Rcpp::List QvMeta(Rcpp::List columns, Rcpp::CharacterVector names, std::string measure,
-                  double level, bool across, bool bounds) {
+                  double level, bool across, bool bounds, std::vector<std::string> keep) {
   quorvane::cli::MetaOptions options = Options(measure, level, across);
   options.bounds = bounds;
   quorvane::cli::MetaTable table(options);
+
+  std::vector<std::string> slot_names(quorvane::meta::kOutputNames.begin(),
+                                      quorvane::meta::kOutputNames.end());
+  if (bounds) slot_names.insert(slot_names.end(), quorvane::meta::kBoundsNames.begin(),
+                                quorvane::meta::kBoundsNames.end());
+  const std::size_t numbers = slot_names.size();
+  slot_names.insert(slot_names.end(), quorvane::meta::kTextOutputNames.begin(),
+                    quorvane::meta::kTextOutputNames.end());
+  const std::size_t inputs = static_cast<std::size_t>(names.size());
+  // Meta knows where each result goes once it has read the header, before it writes a row.
+  const auto slot_of = [&](std::size_t c) {
+    const std::vector<std::ptrdiff_t>& slots = table.WrittenSlots();
+    return c < slots.size() ? slots[c] : std::ptrdiff_t{-1};
+  };
   Parser back;
+  back.kind = [&](std::size_t c) {
+    const std::ptrdiff_t slot = slot_of(c);
+    if (slot < 0) return Kind::Skip;
+    const std::string& name = slot_names[static_cast<std::size_t>(slot)];
+    if (c >= inputs && !keep.empty() && std::find(keep.begin(), keep.end(), name) == keep.end()) {
+      return Kind::Skip;
+    }
+    return static_cast<std::size_t>(slot) < numbers ? Kind::Number : Kind::Text;
+  };
   std::string out;
   bool readable = true;
   WriteTable(columns, names, [&](std::string_view piece) {
@@ -223,32 +276,21 @@ Rcpp::List QvMeta(Rcpp::List columns, Rcpp::CharacterVector names, std::string m
   }
   if (!readable) Rcpp::stop(table.Error());
   back.Feed(out);
-  const Parsed parsed = back.Finish();
+  back.Finish();
 
-  std::vector<std::string> slot_names(quorvane::meta::kOutputNames.begin(),
-                                      quorvane::meta::kOutputNames.end());
-  if (bounds) slot_names.insert(slot_names.end(), quorvane::meta::kBoundsNames.begin(),
-                                quorvane::meta::kBoundsNames.end());
-  const std::size_t numbers = slot_names.size();
-  slot_names.insert(slot_names.end(), quorvane::meta::kTextOutputNames.begin(),
-                    quorvane::meta::kTextOutputNames.end());
-
-  const std::vector<std::ptrdiff_t>& slots = table.WrittenSlots();
-  const std::size_t inputs = static_cast<std::size_t>(names.size());
-  Rcpp::IntegerVector input(parsed.names.size());
-  Rcpp::CharacterVector result(parsed.names.size());
-  Rcpp::List values(parsed.names.size());
-  for (std::size_t j = 0; j < parsed.names.size(); ++j) {
-    const std::ptrdiff_t slot = j < slots.size() ? slots[j] : -1;
+  const std::size_t width = back.names.size();
+  Rcpp::IntegerVector input(width);
+  Rcpp::CharacterVector result(width);
+  Rcpp::List values(width);
+  for (std::size_t j = 0; j < width; ++j) {
+    const std::ptrdiff_t slot = slot_of(j);
     input[j] = j < inputs ? static_cast<int>(j) + 1 : 0;
     result[j] = slot >= 0 ? slot_names[static_cast<std::size_t>(slot)] : "";
-    if (slot < 0) continue;
-    values[j] = static_cast<std::size_t>(slot) < numbers ? Numbers(parsed.cells[j])
-                                                         : Texts(parsed.cells[j]);
+    if (back.columns[j].kind != Kind::Skip) values[j] = back.Vector(j);
   }
   const auto shared = table.SharedStudies();
   return Rcpp::List::create(
-      Rcpp::Named("names") = Strings(parsed.names), Rcpp::Named("input") = input,
+      Rcpp::Named("names") = Strings(back.names), Rcpp::Named("input") = input,
       Rcpp::Named("result") = result, Rcpp::Named("values") = values,
       Rcpp::Named("failed") = table.AnyRowFailed(),
       Rcpp::Named("given") = static_cast<double>(table.GivenRows()),
@@ -280,11 +322,7 @@ Rcpp::List QvExtract(std::string text, std::string decimal) {
     line += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
     rest.remove_prefix(piece.size());
   }
-  const Parsed parsed = ParseAll(out);
-  Rcpp::List cols(parsed.names.size());
-  for (std::size_t c = 0; c < parsed.names.size(); ++c) cols[c] = Texts(parsed.cells[c]);
-  cols.attr("names") = Strings(parsed.names);
-  return cols;
+  return TextColumns(out);
 }
 
 // Two coders' tables compared as meta --compare compares them.
@@ -295,14 +333,8 @@ Rcpp::List QvCompare(Rcpp::List first, Rcpp::CharacterVector first_names, Rcpp::
       quorvane::cli::CompareCoders(TableText(first, first_names), TableText(second, second_names),
                                    Options(measure, 95, false), tolerance);
   if (!c.error.empty()) Rcpp::stop(c.error);
-  const auto columns = [](const Parsed& parsed) {
-    Rcpp::List cols(parsed.names.size());
-    for (std::size_t i = 0; i < parsed.names.size(); ++i) cols[i] = Texts(parsed.cells[i]);
-    cols.attr("names") = Strings(parsed.names);
-    return cols;
-  };
-  return Rcpp::List::create(Rcpp::Named("differences") = columns(ParseAll(c.differences)),
-                            Rcpp::Named("merged") = columns(ParseAll(c.merged)),
+  return Rcpp::List::create(Rcpp::Named("differences") = TextColumns(c.differences),
+                            Rcpp::Named("merged") = TextColumns(c.merged),
                             Rcpp::Named("summary") = c.summary, Rcpp::Named("any") = c.any);
 }
 
@@ -310,13 +342,17 @@ Rcpp::List QvCompare(Rcpp::List first, Rcpp::CharacterVector first_names, Rcpp::
 // data frame's table as the core reads it: for the tests, which hold them against quorvane-calc.
 // [[Rcpp::export(.qv_shortest)]]
 Rcpp::CharacterVector QvShortest(Rcpp::NumericVector x) {
-  std::vector<std::string> texts;
+  Rcpp::CharacterVector texts(x.size());
   for (R_xlen_t i = 0; i < x.size(); ++i) {
     std::string t;
-    if (!ISNAN(x[i])) PutCell(x, i, t);
-    texts.push_back(std::move(t));
+    if (ISNAN(x[i])) {
+      texts[i] = NA_STRING;
+    } else {
+      PutCell(x, i, t);
+      texts[i] = t;
+    }
   }
-  return Texts(texts);
+  return texts;
 }
 
 // [[Rcpp::export(.qv_table_text)]]

@@ -172,3 +172,11 @@ test_that("qv_explain prints meta --explain's text", {
                                               stdout = TRUE), collapse = "\n"), "\n"))
   expect_identical(qv_measures()[1:4], c("SMD", "SMCC", "COR", "ZCOR"))
 })
+
+test_that("every help page's examples run", {
+  for (topic in c("qv_escalc", "qv_extract", "qv_compare", "qv_explain")) {
+    expect_no_error(suppressWarnings(capture.output(
+      example(topic, package = "quorvane", character.only = TRUE, echo = FALSE,
+              ask = FALSE))), message = topic)
+  }
+})
