@@ -88,6 +88,16 @@ int RunMeta(std::FILE* in, const MetaOptions& options, AuditPage* audit, std::si
                  shared.effects, shared.studies, shared.repeated);
   }
   if (audit) audit->Across(table.Across());
+  // A failed row has its reason in its own error field; the exit status alone would not say
+  // where to look.
+  if (const std::size_t failed = table.FailedRows()) {
+    std::fprintf(stderr,
+                 "quorvane-calc: %zu %s no %s under %s: a value is invalid or the measure is not "
+                 "defined for %s (said in error)\n",
+                 failed, failed == 1 ? "row has" : "rows have",
+                 failed == 1 ? "effect size" : "effect sizes", meta::NameOf(options.measure),
+                 failed == 1 ? "it" : "them");
+  }
   return table.AnyRowFailed() ? 1 : 0;
 }
 

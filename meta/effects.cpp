@@ -64,6 +64,8 @@ double Sign(const Study& s) {
   return v;
 }
 
+}  // namespace
+
 // Hedges' (1981) exact small-sample correction J(m) = Γ(m/2) / (√(m/2) Γ((m−1)/2)), in logs as
 // metafor's escalc computes it; defined for m > 1.
 std::optional<double> HedgesJ(double m) {
@@ -71,6 +73,8 @@ std::optional<double> HedgesJ(double m) {
   return std::exp(boost::math::lgamma(m / 2) - std::log(std::sqrt(m / 2)) -
                   boost::math::lgamma((m - 1) / 2));
 }
+
+namespace {
 
 // g = J d, with its variance as `variance(g, J)` gives it; no g where J is undefined.
 template <typename Variance>
@@ -184,10 +188,22 @@ Effects MeanGroups(double d, double m1, double m2, double sd1, double sd2, doubl
   return e;
 }
 
-// Gauss's 2F1(1/2, 1/2; c; x) for c > 1 and 0 <= x <= 1, from Euler's integral with t = u²:
-// Γ(c) / (Γ(1/2) Γ(c − 1/2)) · 2 ∫₀¹ (1 − u²)^(c − 3/2) (1 − x u²)^(−1/2) du, by tanh-sinh
-// quadrature, which takes the ends' singularities in its stride.
+// Gauss's 2F1(1/2, 1/2; c; x) for c > 1 and 0 <= x <= 1. Where c is large (n above 202) its
+// series, whose terms fall at once by about x / (4c) each: Σ (1/2)_k² x^k / ((c)_k k!). Else from
+// Euler's integral with t = u²: Γ(c) / (Γ(1/2) Γ(c − 1/2)) · 2 ∫₀¹ (1 − u²)^(c − 3/2)
+// (1 − x u²)^(−1/2) du, by tanh-sinh quadrature, which takes the ends' singularities in its
+// stride (the series converges slowly there, as x nears 1). The ratio of gammas is taken whole
+// (tgamma_delta_ratio): as a difference of lgammas it lost digits from n of about 10⁴ and was
+// wrong from about 10⁶.
 double HalfHalf2F1(double c, double x) {
+  if (c > 100) {
+    double sum = 1, term = 1;
+    for (int k = 0; k < 200 && term > sum * 1e-17; ++k) {
+      term *= (k + 0.5) * (k + 0.5) / ((c + k) * (k + 1)) * x;
+      sum += term;
+    }
+    return sum;
+  }
   static boost::math::quadrature::tanh_sinh<double> integrator;  // (its integrate is not const)
   const double integral = integrator.integrate(
       [&](double u) {
@@ -195,8 +211,8 @@ double HalfHalf2F1(double c, double x) {
         return std::pow(w, c - 1.5) / std::sqrt(1 - x * u * u);
       },
       0.0, 1.0, 1e-15);  // well past the default √ε: a small r puts a thin layer at u = 1
-  return 2 * integral *
-         std::exp(std::lgamma(c) - std::lgamma(0.5) - std::lgamma(c - 0.5));
+  // Γ(c − 1/2) / Γ(c), and Γ(1/2) = √π.
+  return 2 * integral / (std::sqrt(kPi) * boost::math::tgamma_delta_ratio(c - 0.5, 0.5));
 }
 
 }  // namespace
@@ -323,7 +339,8 @@ Effects FromTable(const Study& s) {
   e.phi = true;
   e.table = true;
   const double add = (a == 0 || b == 0 || c == 0 || d == 0) ? 0.5 : 0;
-  if (add > 0) Note(e, "1/2 added to every cell for the odds ratio");
+  // Said whatever the measure: the log risk ratio and the risk difference take the 1/2 too.
+  if (add > 0) Note(e, "a cell is 0: 1/2 added to every cell for the odds ratio, the risk ratio and the risk difference");
   const double a2 = a + add, b2 = b + add, c2 = c + add, d2 = d + add;
   // As escalc writes it, from the two groups' proportions, so that both round alike.
   const double p1 = a2 / (a2 + b2), p2 = c2 / (c2 + d2);

@@ -46,6 +46,9 @@ struct Pair {
 // The bias-corrected r of Olkin and Pratt (1958), escalc's UCOR, with its variance: for n above 4.
 Pair Ucor(double r, double n);
 
+// Hedges' small-sample correction J(m), as escalc computes it; none for m of 1 or less.
+std::optional<double> HedgesJ(double m);
+
 // d to the log odds ratio by the logistic factor π / √3 (Hasselblad and Hedges 1995).
 Pair DToLogOdds(double d, double vd);
 

@@ -83,9 +83,16 @@ Chosen Choose(const Effects& e, Measure measure) {
 
 }  // namespace
 
+// In any case ("or", "Smd"): a measure's name is never anything else.
 std::optional<Measure> MeasureNamed(std::string_view name) {
   for (std::size_t i = 0; i < kMeasureNames.size(); ++i) {
-    if (name == kMeasureNames[i]) return static_cast<Measure>(i);
+    const std::string_view known = kMeasureNames[i];
+    if (name.size() == known.size() &&
+        std::equal(name.begin(), name.end(), known.begin(), [](char a, char b) {
+          return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+        })) {
+      return static_cast<Measure>(i);
+    }
   }
   return std::nullopt;
 }
@@ -145,7 +152,7 @@ Result Given(const RowText& text, Measure measure, const Level& level, const std
   result.check = check;
   result.route = kGivenRoute;
   const std::string_view named = text.given_measure;
-  if (!named.empty() && named != NameOf(measure)) {
+  if (!named.empty() && MeasureNamed(named) != measure) {
     result.error = "its measure is " + std::string(named) + ", not " + NameOf(measure) +
                    ": left out, never pooled with the others";
     result.problem = Problem::Undefined;

@@ -337,10 +337,7 @@ std::string Parts(const Reported& r, const Study& study) {
         if (n(Field::n1i) && n(Field::n2i)) {
           factors.push_back(std::sqrt(1 / *n(Field::n1i) + 1 / *n(Field::n2i)));
         }
-        const double m = df;
-        const double j = m > 1 ? std::exp(std::lgamma(m / 2) - std::log(std::sqrt(m / 2)) -
-                                          std::lgamma((m - 1) / 2))
-                               : 1;
+        const double j = HedgesJ(df).value_or(1);
         const std::size_t plain = factors.size();
         for (std::size_t i = 0; i < plain; ++i) factors.push_back(factors[i] * j);
         double lo = INFINITY, hi = -INFINITY;

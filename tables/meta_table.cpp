@@ -31,6 +31,15 @@ std::optional<double> Number(std::string_view text, char decimal) {
   return value;
 }
 
+// A missing value as statistical packages and spreadsheets write one: R's NA (and NaN, which
+// pandas writes), Stata's and SAS's ".", a spreadsheet's #N/A, a table's dash. Never a number.
+bool Missing(std::string_view value) {
+  static constexpr std::string_view kMissing[] = {"",    "NA",  "na",   "N/A", "n/a", "#N/A",
+                                                  "NaN", "nan", "NAN",  ".",   "-",   "\u2013",
+                                                  "\u2014"};
+  return std::find(std::begin(kMissing), std::end(kMissing), value) != std::end(kMissing);
+}
+
 }  // namespace
 
 MetaTable::MetaTable(const MetaOptions& options, std::function<void(const StudyRecord&)> record,
@@ -259,7 +268,7 @@ void MetaTable::Study(std::string& out) {
     const std::ptrdiff_t at = column_of_[f];
     if (at < 0 || static_cast<std::size_t>(at) >= field_count_) continue;
     const std::string_view value = Trimmed(fields_[static_cast<std::size_t>(at)]);
-    if (value.empty() || value == "NA") continue;  // NA: R's mark of a missing value
+    if (Missing(value)) continue;
     study[f] = Number(value, decimal_);
     if (study[f]) continue;
     error = std::string(meta::kFieldNames[f]) + " is not a number";
@@ -276,7 +285,7 @@ void MetaTable::Study(std::string& out) {
   for (auto [given, at] : {std::pair{&text.given_yi, given_yi_}, std::pair{&text.given_vi, given_vi_},
                            std::pair{&text.given_sei, given_sei_}}) {
     const std::string_view value = Trimmed(field(at));
-    if (!value.empty() && value != "NA") *given = Number(value, decimal_);
+    if (!Missing(value)) *given = Number(value, decimal_);
   }
   text.given_measure = Trimmed(field(measure_column_));
   // The digits each number was printed to matter only to checks and bounds (the means', SDs'
@@ -300,8 +309,8 @@ void MetaTable::Study(std::string& out) {
   } else {
     result.problem = meta::Problem::Invalid;
   }
-  failed_ = failed_ ||
-            (result.problem != meta::Problem::None && result.problem != meta::Problem::Missing);
+  failed_rows_ +=
+      result.problem != meta::Problem::None && result.problem != meta::Problem::Missing;
   if (record_) {
     const std::string label =
         label_column_ >= 0 ? std::string(field(label_column_)) : "row " + std::to_string(rows_);
@@ -358,7 +367,7 @@ void MetaTable::Study(std::string& out) {
   meta::Facts facts = meta::FactsOf(study, text.decimals, result);
   const auto number = [&](std::ptrdiff_t at) {
     const std::string_view value = Trimmed(field(at));
-    const auto v = value.empty() ? std::nullopt : Number(value, decimal_);
+    const auto v = Missing(value) ? std::nullopt : Number(value, decimal_);
     return v ? *v : NAN;
   };
   facts.items = number(items_column_);

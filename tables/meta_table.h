@@ -68,7 +68,8 @@ class MetaTable {
   char Decimal() const { return reader_.Decimal(); }
   // Whether a row failed: a value present but invalid, or a row that cannot be computed for a
   // reason other than missing values.
-  bool AnyRowFailed() const { return failed_; }
+  bool AnyRowFailed() const { return failed_rows_ > 0; }
+  std::size_t FailedRows() const { return failed_rows_; }
   // The input columns of an earlier run's results, replaced in place by this run's.
   const std::vector<std::string>& Replaced() const { return replaced_; }
   // The results written under another name, as the user's own columns hold theirs: "note as
@@ -126,7 +127,7 @@ class MetaTable {
   std::string* out_ = nullptr;
   std::string error_;
   std::size_t rows_ = 0, given_rows_ = 0;
-  bool failed_ = false;
+  std::size_t failed_rows_ = 0;
   bool header_done_ = false;
   // Rows held for the checks across the studies: their text (in a temporary file, or here where
   // none can be made), and per row where its check field lies in it.

@@ -253,6 +253,8 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
       {"level out of range", {"meta", "--level", "100"}, "", 2, ""},
       {"unknown measure", {"meta", "--measure", "RR"}, "", 2, ""},
       {"explain", {"meta", "--explain", "--measure", "OR"}, "", 0, "Hedges, L. V. (1981)"},
+      {"a measure in lower case", {"meta", "--measure", "zcor"}, "ri,ni\n0.3,50\n", 0,
+       "0.30951960420311175,0.02127659574468085,"},
       {"measure and level",
        {"meta", "--measure", "ZCOR", "--level", "90"},
        "ri,ni\n0.3,50\n",
@@ -267,6 +269,19 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
     if (c.status == 2) {
       EXPECT_NE(r.err, "") << c.name;
     }
+  }
+  // Failed rows are said on standard error, not by the exit status alone.
+  EXPECT_EQ(Calc({"meta", "--no-across"}, "study,ri,ni\nA,0.3,1\nB,0.3,50\nC,1,50\n").err,
+            "quorvane-calc: 2 rows have no effect sizes under SMD: a value is invalid or the "
+            "measure is not defined for them (said in error)\n");
+  // Missing values as R, pandas, Stata, SAS, spreadsheets and printed tables write them: missing,
+  // never "not a number", and no failure.
+  for (const char* missing : {"NA", "na", "N/A", "#N/A", "NaN", "nan", ".", "-", "\u2013", " . "}) {
+    const Result r = Calc({"meta", "--no-across"}, std::string("study,ri,ni\nA,") + missing +
+                                                       ",50\nB,0.3,50\n");
+    EXPECT_EQ(r.status, 0) << missing << "\n" << r.err;
+    EXPECT_NE(r.out.find(",ri is missing (for a correlation)\n"), std::string::npos)
+        << missing << "\n" << r.out;
   }
   // The audit page: the input's SHA-256, every study by its label, as text, never as markup.
   const std::string audit = ::testing::TempDir() + "quorvane-audit.html";

@@ -97,6 +97,31 @@ TEST(MetaReference, MoreMeasuresAgreeWithEscalc) {
                    {"RR", "RD", "MD", "ROM", "SMDH", "UCOR"}, 100);
 }
 
+// The bias-corrected r, r 2F1(1/2, 1/2; (n - 2)/2; 1 - r^2), against the hypergeometric function
+// to 40 digits (mpmath's hyp2f1), within a few units in the last place: by quadrature for small samples, by its series for large ones,
+// where a difference of log-gammas once lost every digit (an "unbiased" r of 4.66 for 0.9 at
+// n = 1e15). escalc's own (GSL's) is 5e-5 off at r = 0.05, n = 10.
+TEST(MetaReference, UcorIsExactFromSmallToHugeSamples) {
+  struct Case {
+    double r, n, want;
+  };
+  const Case cases[] = {
+      {0.05, 10, 0.054307957341290854556},  {0.3, 150, 0.30093521263596609054},
+      {-0.7, 202, -0.70089762364840705269}, {0.3, 203, 0.30068608429252865037},
+      {0.3, 1000, 0.30013705465657185793},  {0.9, 1e6, 0.9000000855002075739},
+      {0.9, 1e15, 0.9000000000000001077},   {-0.99, 5, -0.9933132568240052935},
+  };
+  for (const Case& c : cases) {
+    meta::Study study;
+    study[static_cast<std::size_t>(meta::Field::ri)] = c.r;
+    study[static_cast<std::size_t>(meta::Field::ni)] = c.n;
+    const meta::Result r = meta::Compute(study, meta::Measure::UCOR, meta::ConfidenceLevel(95));
+    const auto yi = r.values[static_cast<std::size_t>(meta::Output::yi)];
+    ASSERT_TRUE(yi.has_value()) << c.r << " " << c.n << ": " << r.error;
+    EXPECT_LE(std::abs(*yi - c.want), 1e-15 * std::abs(c.want)) << c.r << " " << c.n << ": " << *yi;
+  }
+}
+
 // Medians with quartiles, ranges or both, converted by the published equations, and estimates
 // printed with their intervals (tests/meta/make_conversions.R): escalc's values on the
 // converted means and SDs, and escalc's own values back from the intervals it gives.
@@ -449,7 +474,9 @@ TEST(MetaRows, ZeroCellsKeepWhatIsDefined) {
   EXPECT_EQ(z[1], "");
   EXPECT_EQ(r[2], "1");
   EXPECT_EQ(z[2], "");
-  EXPECT_EQ(note[0], "1/2 added to every cell for the odds ratio");
+  EXPECT_EQ(note[0],
+            "a cell is 0: 1/2 added to every cell for the odds ratio, the risk ratio and the risk "
+            "difference");
   EXPECT_NE(note[1].find("r, phi and z are undefined"), std::string::npos);
   EXPECT_NE(note[2].find("z is infinite for r = 1"), std::string::npos);
   EXPECT_EQ(Column(rows, "vr")[2], "");

@@ -5,11 +5,11 @@
 qv_check_measure <- function(measure) {
   known <- .qv_measures()
   if (!is.character(measure) || length(measure) != 1L || is.na(measure) ||
-      !measure %in% known) {
+      !toupper(measure) %in% known) {
     stop("'measure' should be one of ", paste(dQuote(known, FALSE), collapse = ", "),
          call. = FALSE)
   }
-  measure
+  toupper(measure)
 }
 
 # The columns of a data frame as the core's table takes them. A column the core reads as numbers
@@ -20,6 +20,7 @@ qv_columns <- function(data, what) {
     stop("'", what, "' must be a data frame (one study a row, escalc's column names), not ",
          class(data)[1L], call. = FALSE)
   }
+  if (!length(data)) stop("'", what, "' has no columns", call. = FALSE)
   numbers <- .qv_number_columns()
   cols <- lapply(seq_along(data), function(j) {
     x <- data[[j]]
@@ -124,8 +125,10 @@ qv_escalc <- function(data, measure = "SMD", across = TRUE, level = 95, effects 
             if (length(run$across)) paste0("; across the studies: ", run$across),
             call. = FALSE)
   }
-  if (run$failed) {
-    warning("rows with values that cannot be read or computed have no yi (column error says why)",
+  if (run$failed > 0) {
+    warning(run$failed, if (run$failed == 1) " row has no yi: a value is invalid or the measure is "
+            else " rows have no yi: a value is invalid or the measure is ",
+            "not defined for ", if (run$failed == 1) "it" else "them", " (column error says why)",
             call. = FALSE)
   }
 

@@ -292,7 +292,7 @@ Rcpp::List QvMeta(Rcpp::List columns, Rcpp::CharacterVector names, std::string m
   return Rcpp::List::create(
       Rcpp::Named("names") = Strings(back.names), Rcpp::Named("input") = input,
       Rcpp::Named("result") = result, Rcpp::Named("values") = values,
-      Rcpp::Named("failed") = table.AnyRowFailed(),
+      Rcpp::Named("failed") = static_cast<double>(table.FailedRows()),
       Rcpp::Named("given") = static_cast<double>(table.GivenRows()),
       Rcpp::Named("replaced") = Strings(table.Replaced()),
       Rcpp::Named("renamed") = Strings(table.Renamed()),

@@ -36,7 +36,7 @@ test_that("missing values are NA both ways; a row that cannot be computed says w
   d <- two_groups
   d$sd2i[2] <- NA
   d$n1i[3] <- -5L
-  expect_warning(res <- qv_escalc(d, across = FALSE), "column error says why")
+  expect_warning(res <- qv_escalc(d, across = FALSE), "^1 row has no yi.*column error says why")
   expect_true(is.na(res$yi[2]) && is.na(res$vi[2]))
   expect_match(res$error[2], "sd2i")
   expect_match(res$error[3], "n1i")
@@ -60,6 +60,9 @@ test_that("bad input gives R's error, saying what to do", {
     list(f = function() qv_escalc(two_groups, measure = "SM"),
          msg = "'measure' should be one of"),
     list(f = function() qv_escalc(as.list(two_groups)), msg = "'data' must be a data frame"),
+    list(f = function() qv_escalc(data.frame()), msg = "'data' has no columns"),
+    list(f = function() qv_escalc(transform(two_groups, m1i = as.Date("2020-01-01"))),
+         msg = "column 'm1i' is Date"),
     list(f = function() qv_escalc(two_groups, level = 100), msg = "'level'"),
     list(f = function() qv_escalc(two_groups, across = NA), msg = "'across' must be TRUE or FALSE"),
     list(f = function() qv_escalc(data.frame(study = "a", x = 1)),
@@ -166,6 +169,9 @@ test_that("qv_compare finds what meta --compare finds", {
 test_that("qv_explain prints meta --explain's text", {
   out <- capture.output(text <- qv_explain("RR"))
   expect_match(text, "^Measure RR: yi and vi are the log risk ratio")
+  capture.output(lower <- qv_explain("rr"))
+  expect_identical(lower, text)  # a measure in any case, as meta takes it
+  expect_identical(attr(qv_escalc(two_groups, measure = "md")$yi, "measure"), "MD")
   expect_identical(paste(out, collapse = "\n"), sub("\n$", "", text))
   skip_if(Sys.getenv("QUORVANE_CALC") == "")
   expect_identical(text, paste0(paste(system2(calc(), c("meta", "--explain", "--measure", "RR"),
