@@ -146,9 +146,11 @@ Effects FromR(double r, double n) {
   Effects e;
   e.from_r = true;
   e.r = r;
-  e.vr = (1 - r * r) * (1 - r * r) / (n - 1);
+  const double vr = (1 - r * r) * (1 - r * r) / (n - 1);
+  // As escalc's COR: no variance of r below 4 cases (d's and g's are made from it all the same).
+  if (n > 3) e.vr = vr;
   FisherZ(e, n);
-  const Pair d = RToD(r, *e.vr);
+  const Pair d = RToD(r, vr);
   e.d = d.y;
   e.vd = d.v;
   HedgesG(e, n - 2, [&](double, double j) { return j * j * d.v; });

@@ -160,8 +160,13 @@ Result Given(const RowText& text, Measure measure, const Level& level, const std
   }
   const double y = *text.given_yi;
   const double v = text.given_vi ? *text.given_vi : *text.given_sei * *text.given_sei;
-  if (!std::isfinite(y) || !(v > 0) || !std::isfinite(v)) {
-    result.error = text.given_vi ? "vi must be above 0" : "sei must be above 0";
+  // A variance of 0 is kept as escalc keeps it (and said); a negative SE is no SE, though its
+  // square would pass.
+  const bool negative = text.given_vi ? !(*text.given_vi >= 0) : !(*text.given_sei >= 0);
+  if (!std::isfinite(y) || negative || !std::isfinite(v)) {
+    result.error = !std::isfinite(y) ? "yi must be a finite number"
+                   : text.given_vi   ? "vi must be 0 or more"
+                                     : "sei must be 0 or more";
     result.problem = Problem::Invalid;
     return result;
   }
@@ -176,6 +181,12 @@ Result Given(const RowText& text, Measure measure, const Level& level, const std
   put(Output::ci_ub, y + level.quantile * se);
   result.note = note;
   Join(result.note, std::string("yi and its variance as given, taken as ") + NameOf(measure));
+  if (v == 0) Join(result.note, "vi is 0: no sampling error, so rma gives the study all the weight or refuses it");
+  // Both given: vi is taken; an SE that is not its root (beyond a printed SE's rounding) is said.
+  if (text.given_vi && text.given_sei && std::abs(*text.given_sei - se) > 0.005 * se + 1e-12) {
+    Join(result.note, "vi used: sei = " + Shortest(*text.given_sei) + " is not its root, " +
+                          Shortest(se));
+  }
   return result;
 }
 

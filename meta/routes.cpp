@@ -134,7 +134,9 @@ std::span<const Route> Routes() {
         "    Vg = J^2 Vd; r = phi = (ai di - bi ci) / sqrt(row and column sums' product), with",
         "    escalc's large-sample variance, unadjusted, none where a row or column is all 0",
         "    [Yule 1912; escalc's PHI]"}},
-      {"a correlation", {ri, ni}, {}, {}, {COR, ZCOR, UCOR},
+      // Not where a row holds a group's means or SDs: its r is then the pre-post correlation of
+      // one group measured twice, never an effect size to be taken in its place.
+      {"a correlation", {ri, ni}, {}, {m1i, m2i, sd1i, sd2i}, {COR, ZCOR, UCOR},
        "a correlation", FromCorrelation,
        {"a correlation"}, {}},
       {"a correlation and its CI", {ri, ci_lo, ci_hi}, {ci_level}, {ni}, {COR, ZCOR, UCOR},

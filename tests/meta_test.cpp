@@ -389,6 +389,8 @@ TEST(MetaRows, EachRowSaysWhyItHasNoResults) {
       {",,,,,,,,,,,,100,-1.5,", "ri must lie strictly between -1 and 1", true},
       {",,,,,,,,,,,,100,,120", "chisq must be less than ni", true},
       {",,,,20,22,,,,,,,,,", "m1i is missing (for two groups from means and SDs)", false},
+      // A pre-post row that lacks a mean: its r is the pre-post correlation, never the effect.
+      {",18,5,6,,,,,,,,,20,0.5,", "m1i is missing (for one group measured twice)", false},
       {",,,,,,,,,,,3,100,,20", "sign must be 1 or -1", true},
       {",,,,20,22,,,,,,,,,inf", "chisq is not a number", true},
       {",,,,20,22,,25,,7,,,,,", "n1i must be no smaller than ai", true},
@@ -406,6 +408,12 @@ TEST(MetaRows, EachRowSaysWhyItHasNoResults) {
     EXPECT_EQ(Column(rows, "yi")[0], "") << c.row;
     EXPECT_EQ(run.failed, c.fails) << c.row;
   }
+  // As escalc's COR: no variance of r below 4 cases.
+  MetaOptions cor;
+  cor.measure = meta::Measure::COR;
+  const auto few = Table(Convert("ri,ni\n0.3,3\n0.3,4\n", cor).out);
+  EXPECT_EQ(Column(few, "error")[0], "r or its variance is not defined for this row");
+  EXPECT_EQ(Column(few, "vi")[1], "0.27603333333333335");
   // Incidence rates are refused with a reason, never read as a chi-square.
   const auto rates = Table(Convert("x1i,t1i,x2i,t2i,ni\n19,100,5,120,40\n").out);
   EXPECT_EQ(Column(rates, "error")[0],
@@ -596,7 +604,10 @@ TEST(MetaRows, EffectSizesGivenAsTheyAre) {
       "given sei,,,0.25,,0.2,ZCOR\n"
       "another measure,,,0.5,0.02,,RR\n"
       "no variance,,,0.4,,,\n"
-      "vi of 0,,,0.4,0,,\n";
+      "vi of 0,,,0.4,0,,\n"
+      "negative sei,,,0.4,,-0.2,\n"
+      "vi and sei disagree,,,0.4,0.04,0.3,\n"
+      "vi and a rounded sei,,,0.4,0.0123,0.111,\n";
   MetaOptions options;
   options.measure = meta::Measure::ZCOR;
   options.across = false;
@@ -615,8 +626,17 @@ TEST(MetaRows, EffectSizesGivenAsTheyAre) {
   EXPECT_EQ(yi[3], "");
   EXPECT_EQ(error[3], "its measure is RR, not ZCOR: left out, never pooled with the others");
   EXPECT_EQ(error[4], "no effect-size columns are filled");
-  EXPECT_EQ(error[5], "vi must be above 0");
-  EXPECT_TRUE(run.failed);  // a vi of 0 is invalid, as a negative n is
+  // A variance of 0 is kept, as escalc keeps it, and said; a negative SE is refused.
+  EXPECT_EQ(vi[5], "0");
+  EXPECT_EQ(note[5], "yi and its variance as given, taken as ZCOR; vi is 0: no sampling error, so "
+                     "rma gives the study all the weight or refuses it");
+  EXPECT_EQ(error[6], "sei must be 0 or more");
+  EXPECT_TRUE(run.failed);  // a negative SE is invalid, as a negative n is
+  // Both given: vi is taken, and an SE that is not its root is said (0.111 is 0.1109 rounded).
+  EXPECT_EQ(vi[7], "0.04");
+  EXPECT_EQ(note[7], "yi and its variance as given, taken as ZCOR; vi used: sei = 0.3 is not its "
+                     "root, 0.2");
+  EXPECT_EQ(note[8], "yi and its variance as given, taken as ZCOR");
   // meta on its own output gives back the rows it kept (those it left out have no yi in it).
   const auto again = Table(Convert(run.out, options).out);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(again[i], rows[i]) << i;
