@@ -215,7 +215,8 @@ int Meta(const Args& args) {
         const auto measure = meta::MeasureNamed(args[i]);
         if (!measure) {
           return UsageError(
-              "--measure takes SMD, SMCC, COR, ZCOR, OR, PHI, RR, RD, MD, ROM, SMDH or UCOR");
+              "--measure takes SMD, SMCC, COR, ZCOR, OR, PHI, RR, RD, MD, ROM, SMDH, UCOR, PETO, "
+              "AS, YUQ, YUY, PBIT, OR2DL (or OR2D), OR2DN, CVR or VR");
         }
         options.measure = *measure;
       } else {
@@ -345,7 +346,8 @@ const Command* ExtractCommand() {
 const Command* MetaCommand() {
   static const Command kMeta{
       "meta",
-      "       quorvane-calc meta [--measure SMD|SMCC|COR|ZCOR|OR|PHI|RR|RD|MD|ROM|SMDH|UCOR]\n"
+      "       quorvane-calc meta [--measure SMD|SMCC|COR|ZCOR|OR|PHI|RR|RD|MD|ROM|SMDH|UCOR|\n"
+      "                                    PETO|AS|YUQ|YUY|PBIT|OR2DL|OR2DN|CVR|VR]\n"
       "                          [--level PERCENT]\n"
       "                          [--sep ,|;|tab] [--dec .|,] [--bounds] [--no-across]\n"
       "                          [--audit HTML] [--explain] [FILE]\n"
@@ -364,8 +366,9 @@ const Command* MetaCommand() {
           meta::RouteList() +
           "The chi-square column is chisq: escalc's x1i and x2i are events of incidence rates,\n"
           "which are refused with a reason. yi and vi hold --measure for every row (SMD, Hedges'\n"
-          "g, by default; RR and RD take 2 x 2 tables, MD, ROM and SMDH means and SDs, UCOR\n"
-          "correlations, as escalc); ci.lb and ci.ub the --level confidence interval (95); route\n"
+          "g, by default; RR, RD, PETO, AS, YUQ, YUY, PBIT, OR2DL and OR2DN take 2 x 2 tables;\n"
+          "MD, ROM and SMDH means and SDs, CVR and VR each group's own SD; UCOR correlations,\n"
+          "as escalc); ci.lb and ci.ub the --level confidence interval (95); route\n"
           "names the columns and any conversion used; note what was assumed or is undefined. A row\n"
           "with yi and vi (or sei) and no route of its own is kept as given; a 'measure' column\n"
           "says what it is, and a row of another measure than --measure is left out, said.\n"

@@ -19,6 +19,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+double NormalAt(double p);  // the normal quantile below which p lies (below)
+
 std::string Name(Field f) {
   return kFieldNames[static_cast<std::size_t>(f)];
 }
@@ -181,6 +183,40 @@ void RawMeasures(Effects& e, double m1, double m2, double sd1, double sd2, doubl
   }
 }
 
+}  // namespace
+
+// Each group's own SD against the other's (Nakagawa et al. 2015; escalc's VR and CVR): the log
+// ratio of the SDs, log(sd1/sd2) + 1/(2(n1−1)) − 1/(2(n2−1)), V = 1/(2(n1−1)) + 1/(2(n2−1)); of
+// the coefficients of variation, log(sd1/m1) + 1/(2(n1−1)) − log(sd2/m2) − 1/(2(n2−1)),
+// V = 1/(2(n1−1)) + sd1²/(n1 m1²) + 1/(2(n2−1)) + sd2²/(n2 m2²), for means above 0.
+Pair LogVr(const std::array<double, 6>& of) {
+  const auto [m1, m2, sd1, sd2, n1, n2] = of;
+  const double b1 = 1 / (2 * (n1 - 1)), b2 = 1 / (2 * (n2 - 1));
+  return {std::log(sd1 / sd2) + b1 - b2, b1 + b2};
+}
+std::optional<Pair> LogCvr(const std::array<double, 6>& of) {
+  const auto [m1, m2, sd1, sd2, n1, n2] = of;
+  if (!(m1 > 0 && m2 > 0)) return std::nullopt;
+  const double b1 = 1 / (2 * (n1 - 1)), b2 = 1 / (2 * (n2 - 1));
+  return Pair{std::log(sd1 / m1) + b1 - std::log(sd2 / m2) - b2,
+              b1 + sd1 * sd1 / (n1 * m1 * m1) + b2 + sd2 * sd2 / (n2 * m2 * m2)};
+}
+
+// The probit difference Φ⁻¹(p1) − Φ⁻¹(p2), V = 2π p (1 − p) exp(z²) / n for each group (escalc's
+// PBIT; the cells with 1/2 added as for the odds ratio).
+Pair Probit(const std::array<double, 4>& of) {
+  const auto [p1, p2, n1, n2] = of;
+  const double z1 = NormalAt(p1), z2 = NormalAt(p2);
+  return {z1 - z2, 2 * kPi * p1 * (1 - p1) * std::exp(z1 * z1) / n1 +
+                       2 * kPi * p2 * (1 - p2) * std::exp(z2 * z2) / n2};
+}
+
+namespace {
+
+void Spread(Effects& e, double m1, double m2, double sd1, double sd2, double n1, double n2) {
+  e.spread_of = std::array<double, 6>{m1, m2, sd1, sd2, n1, n2};
+}
+
 // Two groups of means and SDs, d as the route pools them: every effect, with J(n1 + n2 − 2)
 // worked out once for g and SMDH alike.
 Effects MeanGroups(double d, double m1, double m2, double sd1, double sd2, double n1, double n2) {
@@ -235,6 +271,7 @@ Effects MeansWithSds(const Study& s) {
   const double sp = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
   const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
   Effects e = MeanGroups((m1 - m2) / sp, m1, m2, sd1, sd2, n1, n2);
+  Spread(e, m1, m2, sd1, sd2, n1, n2);
   return e;
 }
 
@@ -246,6 +283,7 @@ Effects MeansWithSes(const Study& s) {
   const double sp = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
   const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
   Effects e = MeanGroups((m1 - m2) / sp, m1, m2, sd1, sd2, n1, n2);
+  Spread(e, m1, m2, sd1, sd2, n1, n2);
   return e;
 }
 
@@ -355,6 +393,32 @@ Effects FromTable(const Study& s) {
   e.vlogrr = 1 / a2 - 1 / (a2 + b2) + 1 / c2 - 1 / (c2 + d2);
   e.rd = p1 - p2;
   e.vrd = p1 * (1 - p1) / (a2 + b2) + p2 * (1 - p2) / (c2 + d2);
+  // Peto's one-step log odds ratio (Yusuf et al. 1985): (a − E) / V, V = 1 / its variance, E and
+  // V the hypergeometric mean and variance of a given the margins (cells as for the odds ratio).
+  const double n1c = a2 + b2, n2c = c2 + d2, nc = n1c + n2c, events = a2 + c2, others = b2 + d2;
+  const double expected = events * n1c / nc;
+  const double hv = events * others * (n1c / nc) * (n2c / nc) / (nc - 1);
+  if (hv > 0) {
+    e.peto = (a2 - expected) / hv;
+    e.vpeto = 1 / hv;
+  }
+  // Yule's Q = (OR − 1)/(OR + 1), V = (1 − Q²)²/4 V(log OR); Y = (√OR − 1)/(√OR + 1),
+  // V = (1 − Y²)²/16 V(log OR)   [Yule 1912; Bishop, Fienberg and Holland 1975].
+  const double odds = (a2 / b2) / (c2 / d2);
+  if (std::isfinite(odds)) {
+    const double q = (odds - 1) / (odds + 1), y = (std::sqrt(odds) - 1) / (std::sqrt(odds) + 1);
+    e.yuq = q;
+    e.vyuq = 0.25 * (1 - q * q) * (1 - q * q) * *e.vlogor;
+    e.yuy = y;
+    e.vyuy = (1 - y * y) * (1 - y * y) / 16 * *e.vlogor;
+  }
+  e.probit_of = std::array<double, 4>{p1, p2, n1c, n2c};
+  // The arcsine risk difference from the counts as they are (escalc adds nothing for it):
+  // asin √p1 − asin √p2, V = 1/(4 n1) + 1/(4 n2)   [Rücker et al. 2009].
+  if (a + b > 0 && c + d > 0) {
+    e.as = std::asin(std::sqrt(a / (a + b))) - std::asin(std::sqrt(c / (c + d)));
+    e.vas = 1 / (4 * (a + b)) + 1 / (4 * (c + d));
+  }
   const Pair dd = LogOddsToD(*e.logor, *e.vlogor);
   e.d = dd.y;
   e.vd = dd.v;
@@ -661,6 +725,7 @@ Effects FromMedians(const Study& s) {
                                    Field::max2i, n2, "group 2");
   const double sp = std::sqrt(((n1 - 1) * g1.sd * g1.sd + (n2 - 1) * g2.sd * g2.sd) / (n1 + n2 - 2));
   Effects e = MeanGroups((g1.mean - g2.mean) / sp, g1.mean, g2.mean, g1.sd, g2.sd, n1, n2);
+  Spread(e, g1.mean, g2.mean, g1.sd, g2.sd, n1, n2);
   Note(e, "means " + Shown(g1.mean) + " and " + Shown(g2.mean) + ", SDs " + Shown(g1.sd) + " and " +
               Shown(g2.sd) + " from the medians (mean: Luo et al. 2018; SD: " + g1.sd_method +
               (g1.sd_method == g2.sd_method ? std::string() : std::string(" and ") + g2.sd_method) +

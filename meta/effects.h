@@ -2,6 +2,7 @@
 // make it, one function per route of the route table.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,15 @@ struct Effects {
   std::optional<double> d, vd, g, vg, r, vr, z, vz, logor, vlogor;
   // The measures that only some routes give, each its own (escalc's RR, RD, MD, ROM, SMDH, UCOR).
   std::optional<double> logrr, vlogrr, rd, vrd, md, vmd, rom, vrom, smdh, vsmdh;
+  // A 2 x 2 table's own: Peto's log odds ratio, the arcsine risk difference, Yule's Q and Y, the
+  // probit difference (escalc's PETO, AS, YUQ, YUY, PBIT).
+  std::optional<double> peto, vpeto, as, vas, yuq, vyuq, yuy, vyuy;
+  // The probit difference's proportions and group sizes (p1, p2, n1, n2), and two groups' own
+  // means, SDs and sizes (m1, m2, sd1, sd2, n1, n2; none where the SDs are not each group's own,
+  // as from an interval's width), for PBIT and for CVR and VR: worked out only when asked for, as
+  // their quantiles and logs would cost every row of a table.
+  std::optional<std::array<double, 4>> probit_of;
+  std::optional<std::array<double, 6>> spread_of;
   // A correlation's r and n, for its bias-corrected r (UCOR), worked out only when asked for:
   // its quadrature costs more than all the rest of a row.
   std::optional<std::pair<double, double>> ucor_of;
@@ -45,6 +55,13 @@ struct Pair {
 
 // The bias-corrected r of Olkin and Pratt (1958), escalc's UCOR, with its variance: for n above 4.
 Pair Ucor(double r, double n);
+
+// The probit difference of a table (escalc's PBIT) from its `probit_of`.
+Pair Probit(const std::array<double, 4>& of);
+// The log ratios of two groups' coefficients of variation and of their SDs (escalc's CVR, VR)
+// from their `spread_of`: none for CVR where a mean is not above 0.
+std::optional<Pair> LogCvr(const std::array<double, 6>& of);
+Pair LogVr(const std::array<double, 6>& of);
 
 // Hedges' small-sample correction J(m), as escalc computes it; none for m of 1 or less.
 std::optional<double> HedgesJ(double m);

@@ -70,6 +70,62 @@ std::string Explain(Measure measure) {
           "V = (1 - y^2)^2 / (n - 1), for correlations of more than 4 cases   [Olkin and Pratt\n"
           "1958; escalc's UCOR].\n";
       break;
+    case Measure::PETO:
+      text +=
+          "Peto's log odds ratio, (ai - E) / V, and 1 / V, E = (ai + ci) n1 / N and\n"
+          "V = (ai + ci) (bi + di) (n1 / N) (n2 / N) / (N - 1), N = n1 + n2 (1/2 added to every cell\n"
+          "of a table with a 0), for 2 x 2 tables only   [Yusuf et al. 1985; escalc's PETO].\n";
+      break;
+    case Measure::AS:
+      text +=
+          "the arcsine risk difference, asin(sqrt(p1)) - asin(sqrt(p2)), and\n"
+          "V = 1 / (4 n1) + 1 / (4 n2), from the counts as they are (nothing added), for 2 x 2\n"
+          "tables only   [Rücker et al. 2009; escalc's AS].\n";
+      break;
+    case Measure::YUQ:
+      text +=
+          "Yule's Q, (OR - 1) / (OR + 1), and V = (1 - Q^2)^2 / 4 (1/ai + 1/bi + 1/ci + 1/di)\n"
+          "(1/2 added to every cell of a table with a 0), for 2 x 2 tables only   [Yule 1912;\n"
+          "Bishop, Fienberg and Holland 1975; escalc's YUQ].\n";
+      break;
+    case Measure::YUY:
+      text +=
+          "Yule's Y, (sqrt(OR) - 1) / (sqrt(OR) + 1), and\n"
+          "V = (1 - Y^2)^2 / 16 (1/ai + 1/bi + 1/ci + 1/di) (1/2 added to every cell of a table\n"
+          "with a 0), for 2 x 2 tables only   [Yule 1912; escalc's YUY].\n";
+      break;
+    case Measure::PBIT:
+      text +=
+          "the probit difference, qnorm(p1) - qnorm(p2), and\n"
+          "V = 2 pi p1 (1 - p1) exp(z1^2) / n1 + 2 pi p2 (1 - p2) exp(z2^2) / n2 (1/2 added to\n"
+          "every cell of a table with a 0), for 2 x 2 tables only   [escalc's PBIT].\n";
+      break;
+    case Measure::OR2DL:
+      text +=
+          "d from a table's log odds ratio by the logistic factor, sqrt(3) / pi log OR, and\n"
+          "V = 3 / pi^2 V(log OR), for 2 x 2 tables only (OR2D names it too)   [Hasselblad and\n"
+          "Hedges 1995; escalc's OR2DL].\n";
+      break;
+    case Measure::OR2DN:
+      text +=
+          "d from a table's log odds ratio by the normal factor, log OR / 1.65, and\n"
+          "V = V(log OR) / 1.65^2, for 2 x 2 tables only   [Cox 1970; escalc's OR2DN].\n";
+      break;
+    case Measure::CVR:
+      text +=
+          "the log ratio of the groups' coefficients of variation,\n"
+          "log(sd1 / m1) + 1 / (2 (n1 - 1)) - log(sd2 / m2) - 1 / (2 (n2 - 1)), and\n"
+          "V = 1 / (2 (n1 - 1)) + sd1^2 / (n1 m1^2) + 1 / (2 (n2 - 1)) + sd2^2 / (n2 m2^2), for\n"
+          "two groups' means above 0 with their own SDs (or SEs, or medians)   [Nakagawa et al.\n"
+          "2015; escalc's CVR].\n";
+      break;
+    case Measure::VR:
+      text +=
+          "the log ratio of the groups' SDs, log(sd1 / sd2) + 1 / (2 (n1 - 1)) -\n"
+          "1 / (2 (n2 - 1)), and V = 1 / (2 (n1 - 1)) + 1 / (2 (n2 - 1)), for two groups with\n"
+          "their own SDs (or SEs, or medians; not an SD made from an interval)   [Nakagawa et al.\n"
+          "2015; escalc's VR].\n";
+      break;
   }
   text +=
       "sei = sqrt(vi); ci.lb and ci.ub = yi -/+ z(1/2 + level/200) sei, z the normal quantile.\n\n";
@@ -95,6 +151,16 @@ std::string Explain(Measure measure) {
       "Interventions, version 6.4, section 6.5.2.2. Cochrane.\n"
       "Jacobs, P. and Viechtbauer, W. (2017). Estimation of the biserial correlation and its\n"
       "sampling variance for use in meta-analysis. Research Synthesis Methods, 8, 161-180.\n"
+      "Yusuf, S. et al. (1985). Beta blockade during and after myocardial infarction. Progress\n"
+      "in Cardiovascular Diseases, 27, 335-371.\n"
+      "Rücker, G., Schwarzer, G., Carpenter, J. and Olkin, I. (2009). Why add anything to\n"
+      "nothing? The arcsine difference as a measure of treatment effect in meta-analysis with\n"
+      "zero cells. Statistics in Medicine, 28, 721-738.\n"
+      "Yule, G. U. (1912). On the methods of measuring association between two attributes.\n"
+      "Journal of the Royal Statistical Society, 75, 579-652.\n"
+      "Cox, D. R. (1970). Analysis of Binary Data. Methuen.\n"
+      "Nakagawa, S. et al. (2015). Meta-analysis of variation: ecological and evolutionary\n"
+      "applications and beyond. Methods in Ecology and Evolution, 6, 143-152.\n"
       "Values follow R metafor's escalc (Viechtbauer 2010) with its default settings.\n";
   text += "\n" + ExplainAcross();
   return text;

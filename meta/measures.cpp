@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
+#include <numbers>
 
 #include "checks.h"
 #include "doubles.h"
@@ -73,6 +74,42 @@ Chosen Choose(const Effects& e, Measure measure) {
                         : "ROM needs two groups' means and SDs (or SEs)")};
     case Measure::SMDH:
       return {pair(e.smdh, e.vsmdh, "SMDH needs two groups' means and SDs (or SEs)")};
+    case Measure::PETO:
+      return {pair(e.peto, e.vpeto, "PETO needs a 2 x 2 table of counts with events and non-events")};
+    case Measure::AS:
+      return {pair(e.as, e.vas, "AS needs a 2 x 2 table of counts with both groups above 0")};
+    case Measure::YUQ:
+      return {pair(e.yuq, e.vyuq, "YUQ needs a 2 x 2 table of counts")};
+    case Measure::YUY:
+      return {pair(e.yuy, e.vyuy, "YUY needs a 2 x 2 table of counts")};
+    case Measure::PBIT:
+      if (!e.probit_of) throw RowError(e.only ? e.only : "PBIT needs a 2 x 2 table of counts", Problem::Undefined);
+      return {Probit(*e.probit_of)};
+    case Measure::OR2DL:
+    case Measure::OR2DN: {
+      if (!e.table || !e.logor || !e.vlogor) {
+        throw RowError(e.only ? e.only : std::string(NameOf(measure)) + " needs a 2 x 2 table of counts",
+                       Problem::Undefined);
+      }
+      // d from the log odds ratio by the logistic factor √3/π (Hasselblad and Hedges 1995), or by
+      // 1.65, the normal's (Cox 1970), as escalc computes them.
+      constexpr double pi = std::numbers::pi;
+      if (measure == Measure::OR2DL) return {{std::sqrt(3.0) / pi * *e.logor, 3 / (pi * pi) * *e.vlogor}};
+      return {{*e.logor / 1.65, *e.vlogor / (1.65 * 1.65)}};
+    }
+    case Measure::CVR:
+    case Measure::VR: {
+      if (!e.spread_of) {
+        throw RowError(e.only ? e.only
+                              : std::string(NameOf(measure)) +
+                                    " needs two groups' means with their own SDs (or SEs, or medians)",
+                       Problem::Undefined);
+      }
+      if (measure == Measure::VR) return {LogVr(*e.spread_of)};
+      const auto cvr = LogCvr(*e.spread_of);
+      if (!cvr) throw RowError("CVR needs both means above 0", Problem::Undefined);
+      return {*cvr};
+    }
     case Measure::UCOR:
       if (!e.ucor_of && e.only) throw RowError(e.only, Problem::Undefined);
       if (!e.ucor_of) throw RowError("UCOR needs a correlation of more than 4 cases", Problem::Undefined);
@@ -83,8 +120,9 @@ Chosen Choose(const Effects& e, Measure measure) {
 
 }  // namespace
 
-// In any case ("or", "Smd"): a measure's name is never anything else.
+// In any case ("or", "Smd"): a measure's name is never anything else. escalc's OR2D is OR2DL.
 std::optional<Measure> MeasureNamed(std::string_view name) {
+  if (name == "OR2D" || name == "or2d") return Measure::OR2DL;
   for (std::size_t i = 0; i < kMeasureNames.size(); ++i) {
     const std::string_view known = kMeasureNames[i];
     if (name.size() == known.size() &&
@@ -95,6 +133,12 @@ std::optional<Measure> MeasureNamed(std::string_view name) {
     }
   }
   return std::nullopt;
+}
+
+bool IsLogRatio(Measure measure) {
+  using enum Measure;
+  return measure == OR || measure == RR || measure == ROM || measure == PETO || measure == CVR ||
+         measure == VR;
 }
 
 const char* NameOf(Measure measure) {

@@ -16,12 +16,21 @@ namespace quorvane::meta {
 // The measure that yi and vi hold for every row, by escalc's names: the standardised mean
 // difference (Hedges' g), of change scores, r, Fisher's z, the log odds ratio, phi; the log risk
 // ratio, the risk difference, the raw mean difference, the log ratio of means, the SMD of
-// heteroscedastic groups, and the bias-corrected r.
-enum class Measure { SMD, SMCC, COR, ZCOR, OR, PHI, RR, RD, MD, ROM, SMDH, UCOR };
-inline constexpr std::array<const char*, 12> kMeasureNames = {
-    "SMD", "SMCC", "COR", "ZCOR", "OR", "PHI", "RR", "RD", "MD", "ROM", "SMDH", "UCOR"};
-static_assert(kMeasureNames.size() == static_cast<std::size_t>(Measure::UCOR) + 1);
+// heteroscedastic groups, and the bias-corrected r; from 2 x 2 tables Peto's log odds ratio, the
+// arcsine risk difference, Yule's Q and Y, the probit difference and d from the log odds ratio by
+// the logistic or the normal factor; from two groups' SDs the log ratio of their coefficients of
+// variation and of their SDs.
+enum class Measure {
+  SMD, SMCC, COR, ZCOR, OR, PHI, RR, RD, MD, ROM, SMDH, UCOR,
+  PETO, AS, YUQ, YUY, PBIT, OR2DL, OR2DN, CVR, VR
+};
+inline constexpr std::array<const char*, 21> kMeasureNames = {
+    "SMD", "SMCC", "COR",  "ZCOR", "OR",    "PHI",   "RR",  "RD",  "MD", "ROM", "SMDH",
+    "UCOR", "PETO", "AS",  "YUQ",  "YUY",   "PBIT",  "OR2DL", "OR2DN", "CVR", "VR"};
+static_assert(kMeasureNames.size() == static_cast<std::size_t>(Measure::VR) + 1);
 std::optional<Measure> MeasureNamed(std::string_view name);
+// Whether yi is the log of a ratio (OR, RR, ROM, PETO, CVR, VR): a forest plot shows the ratio.
+bool IsLogRatio(Measure measure);
 const char* NameOf(Measure measure);
 
 // The input fields a study may fill; every other column passes through. Named as escalc names

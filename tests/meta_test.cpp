@@ -122,6 +122,16 @@ TEST(MetaReference, UcorIsExactFromSmallToHugeSamples) {
   }
 }
 
+// The measures of a 2 x 2 table beyond OR, RR, RD and PHI, and of two groups' spread, on tables
+// metafor bundles (tests/meta/make_more_measures.R): Peto's log odds ratio, the arcsine risk
+// difference, Yule's Q and Y, the probit difference, d from the log odds ratio both ways, and the
+// log ratios of coefficients of variation and of SDs.
+TEST(MetaReference, TableAndSpreadMeasuresAgreeWithEscalc) {
+  AgreesWithEscalc(QUORVANE_META_REFERENCE "/more_measures.csv",
+                   QUORVANE_META_REFERENCE "/more_measures_expected.csv",
+                   {"PETO", "AS", "YUQ", "YUY", "PBIT", "OR2DL", "OR2DN", "CVR", "VR"}, 200);
+}
+
 // Medians with quartiles, ranges or both, converted by the published equations, and estimates
 // printed with their intervals (tests/meta/make_conversions.R): escalc's values on the
 // converted means and SDs, and escalc's own values back from the intervals it gives.

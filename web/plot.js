@@ -22,8 +22,13 @@ const QuorvanePlot = (() => {
     SMCC: "Standardised mean change (g)", COR: "Correlation (r)", ZCOR: "Fisher's z of r",
     OR: "Odds ratio (log scale)", PHI: "Phi coefficient", RR: "Risk ratio (log scale)",
     RD: "Risk difference", MD: "Mean difference", ROM: "Ratio of means (log scale)",
-    SMDH: "Standardised mean difference, unequal variances", UCOR: "Correlation, bias-corrected"};
-  const RATIO_NAMES = {OR: "OR", RR: "RR", ROM: "ratio of means"};
+    SMDH: "Standardised mean difference, unequal variances", UCOR: "Correlation, bias-corrected",
+    PETO: "Odds ratio, Peto's (log scale)", AS: "Arcsine risk difference", YUQ: "Yule's Q",
+    YUY: "Yule's Y", PBIT: "Probit difference", OR2DL: "Standardised mean difference (d, logistic)",
+    OR2DN: "Standardised mean difference (d, normal)",
+    CVR: "Ratio of coefficients of variation (log scale)", VR: "Ratio of SDs (log scale)"};
+  const RATIO_NAMES = {OR: "OR", RR: "RR", ROM: "ratio of means", PETO: "Peto's OR",
+    CVR: "ratio of CVs", VR: "ratio of SDs"};
   // Ticks at round numbers from lo to hi (on a ratio's log scale, at round ratios), 0 (or a
   // ratio of 1) among them: where they go, and what they say.
   function axisTicks(lo, hi, ratio) {

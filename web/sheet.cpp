@@ -133,11 +133,16 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_routes() {
                     {"required", Json::array({meta::kGivenNames[0], meta::kGivenNames[1]})},
                     {"optional", Json::array({meta::kGivenNames[2]})},
                     {"computed", true}});
+  Json ratios = Json::array();
+  for (std::size_t m = 0; m < meta::kMeasureNames.size(); ++m) {
+    if (meta::IsLogRatio(static_cast<meta::Measure>(m))) ratios.push_back(meta::kMeasureNames[m]);
+  }
   return Answer({{"routes", routes},
                  {"fields", meta::kFieldNames},
                  {"given", meta::kGivenNames},
                  {"given_route", meta::kGivenRoute},
                  {"measures", meta::kMeasureNames},
+                 {"ratios", ratios},
                  {"outputs", meta::kOutputNames},
                  {"texts", meta::kTextOutputNames}})
       .c_str();
@@ -335,9 +340,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_pool(const char* request_text, s
   // What the forest plot writes, as metafor's forest writes it: two decimals, a ratio measure
   // (its yi a log) as the ratio itself; each drawn study's share of the weight.
   const auto measure = meta::MeasureNamed(request.value("measure", std::string("SMD")));
-  const bool ratio =
-      measure && (*measure == meta::Measure::OR || *measure == meta::Measure::RR ||
-                  *measure == meta::Measure::ROM);
+  const bool ratio = measure && meta::IsLogRatio(*measure);
   const auto two = [ratio](double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", ratio ? std::exp(value) : value);

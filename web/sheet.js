@@ -377,7 +377,7 @@
       // The studies' labels by the column's place (R would mangle an unusual name); a ratio
       // shown as a ratio, as the plot here shows it.
       const at = sheet.keys.indexOf(labelColumn());
-      const ratio = ["OR", "RR", "ROM"].includes(sheet.measure);
+      const ratio = meta.ratios.includes(sheet.measure);
       const options = [...(at >= 0 ? [`slab = dat[[${at + 1}]]`] : []),
                        ...(ratio ? ["atransf = exp"] : []), "addpred = TRUE"];
       const model = sharedStudies().repeated

@@ -925,6 +925,11 @@ function sheetFlows() {
       await addStudy(page, KINDS.cor, "C", {ri: "0.10", ni: "80"});
       await page.waitForFunction(() => document.querySelectorAll("#rows .study .yi").length === 3 &&
                                  document.querySelector("#plot svg"), {timeout: 10000});
+      // On a loaded machine the last keys' results may still be on their way: wait for them, then
+      // hold the rows to what they must show.
+      await page.waitForFunction(() => [...document.querySelectorAll("#rows .study")]
+          .map(tr => tr.classList.contains("flagged")).join() === "false,true,false",
+          {timeout: 10000}).catch(() => {});
       expect(await page.$$eval("#rows .study", all => all.map(tr => tr.classList.contains("flagged"))),
              [false, true, false]);
       expect(await page.$$eval("#plot svg g text:first-child", all =>
