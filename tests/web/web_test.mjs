@@ -921,7 +921,8 @@ function sheetFlows() {
      stores: true, async run(page) {
       await studies(page);
       await addStudy(page, KINDS.cor, "A", {ri: "0.30", ni: "50", reported: "r(48) = .30, p = .03"});
-      await addStudy(page, KINDS.cor, "B", {ri: "0.30", ni: "50", reported: "r(48) = .30, p = .01"});
+      // (not A's values again: the checks across the studies would rightly say it was entered twice)
+      await addStudy(page, KINDS.cor, "B", {ri: "0.30", ni: "52", reported: "r(50) = .30, p = .01"});
       await addStudy(page, KINDS.cor, "C", {ri: "0.10", ni: "80"});
       await page.waitForFunction(() => document.querySelectorAll("#rows .study .yi").length === 3 &&
                                  document.querySelector("#plot svg"), {timeout: 10000});
@@ -938,7 +939,7 @@ function sheetFlows() {
           "\u2691 marks 1 study whose checks say something: see the row."), true);
       // Mended, the mark goes.
       await page.click("#rows .study:nth-child(2) input[data-column=reported]", {clickCount: 3});
-      await page.keyboard.type("r(48) = .30, p = .03");
+      await page.keyboard.type("r(50) = .30, p = .03");
       await page.waitForFunction(() => !document.querySelector("#rows .study.flagged"), {timeout: 10000});
       expect(await page.$$eval("#plot svg g text:first-child", all =>
           all.filter(t => t.textContent.startsWith("\u2691")).length), 0);
