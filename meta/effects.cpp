@@ -116,7 +116,8 @@ void Note(Effects& e, const std::string& text) {
 // Fisher's z = atanh(r) with Vz = 1 / (n − 3), for n above 3; none for r = ±1.
 void FisherZ(Effects& e, double n) {
   if (!(std::abs(*e.r) < 1)) {
-    Note(e, "z is infinite for r = " + std::string(*e.r > 0 ? "1" : "-1"));
+    // An r that is not a number (from a d that overflowed) is said as such, with the others.
+    if (std::abs(*e.r) == 1) Note(e, "z is infinite for r = " + std::string(*e.r > 0 ? "1" : "-1"));
     return;
   }
   e.z = std::atanh(*e.r);

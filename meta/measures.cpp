@@ -279,6 +279,14 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     result.route = ColumnsOf(route);
     const Effects e = route.compute(s);
     const Chosen chosen = Choose(e, measure);
+    // A variance of 0 from values too small to square (an SD of 1e-300) would give the study all
+    // the weight: no result, and why.
+    if (!(chosen.pair.v > 0)) {
+      throw RowError(std::string(NameOf(measure)) +
+                         "'s variance is 0: the values are too small to compute in double "
+                         "precision (rescale them)",
+                     Problem::Undefined);
+    }
     result.conversion = chosen.conversion;
     const double se = std::sqrt(chosen.pair.v);
     const double q = level.quantile;

@@ -418,6 +418,15 @@ TEST(MetaRows, EachRowSaysWhyItHasNoResults) {
     EXPECT_EQ(Column(rows, "yi")[0], "") << c.row;
     EXPECT_EQ(run.failed, c.fails) << c.row;
   }
+  // Values too small to square give no variance of 0 (all the weight), and no r of -1 is said.
+  MetaOptions md;
+  md.measure = meta::Measure::MD;
+  const auto tiny = Table(Convert("m1i,m2i,sd1i,sd2i,n1i,n2i\n1e-300,2e-300,1e-300,1e-300,20,20\n", md).out);
+  EXPECT_EQ(Column(tiny, "yi")[0], "");
+  EXPECT_EQ(Column(tiny, "error")[0],
+            "MD's variance is 0: the values are too small to compute in double precision (rescale "
+            "them)");
+  EXPECT_EQ(Column(tiny, "note")[0], "");
   // As escalc's COR: no variance of r below 4 cases.
   MetaOptions cor;
   cor.measure = meta::Measure::COR;
