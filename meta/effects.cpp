@@ -214,10 +214,6 @@ Pair Probit(const std::array<double, 4>& of) {
 
 namespace {
 
-void Spread(Effects& e, double m1, double m2, double sd1, double sd2, double n1, double n2) {
-  e.spread_of = std::array<double, 6>{m1, m2, sd1, sd2, n1, n2};
-}
-
 // Two groups of means and SDs, d as the route pools them: every effect, with J(n1 + n2 − 2)
 // worked out once for g and SMDH alike.
 Effects MeanGroups(double d, double m1, double m2, double sd1, double sd2, double n1, double n2) {
@@ -272,7 +268,7 @@ Effects MeansWithSds(const Study& s) {
   const double sp = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
   const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
   Effects e = MeanGroups((m1 - m2) / sp, m1, m2, sd1, sd2, n1, n2);
-  Spread(e, m1, m2, sd1, sd2, n1, n2);
+  e.spread_of = std::array<double, 6>{m1, m2, sd1, sd2, n1, n2};
   return e;
 }
 
@@ -284,7 +280,7 @@ Effects MeansWithSes(const Study& s) {
   const double sp = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
   const double m1 = Value(s, Field::m1i), m2 = Value(s, Field::m2i);
   Effects e = MeanGroups((m1 - m2) / sp, m1, m2, sd1, sd2, n1, n2);
-  Spread(e, m1, m2, sd1, sd2, n1, n2);
+  e.spread_of = std::array<double, 6>{m1, m2, sd1, sd2, n1, n2};
   return e;
 }
 
@@ -726,7 +722,7 @@ Effects FromMedians(const Study& s) {
                                    Field::max2i, n2, "group 2");
   const double sp = std::sqrt(((n1 - 1) * g1.sd * g1.sd + (n2 - 1) * g2.sd * g2.sd) / (n1 + n2 - 2));
   Effects e = MeanGroups((g1.mean - g2.mean) / sp, g1.mean, g2.mean, g1.sd, g2.sd, n1, n2);
-  Spread(e, g1.mean, g2.mean, g1.sd, g2.sd, n1, n2);
+  e.spread_of = std::array<double, 6>{g1.mean, g2.mean, g1.sd, g2.sd, n1, n2};
   Note(e, "means " + Shown(g1.mean) + " and " + Shown(g2.mean) + ", SDs " + Shown(g1.sd) + " and " +
               Shown(g2.sd) + " from the medians (mean: Luo et al. 2018; SD: " + g1.sd_method +
               (g1.sd_method == g2.sd_method ? std::string() : std::string(" and ") + g2.sd_method) +

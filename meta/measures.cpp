@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
-#include <numbers>
 
 #include "checks.h"
 #include "doubles.h"
@@ -86,17 +85,18 @@ Chosen Choose(const Effects& e, Measure measure) {
       if (!e.probit_of) throw RowError(e.only ? e.only : "PBIT needs a 2 x 2 table of counts", Problem::Undefined);
       return {Probit(*e.probit_of)};
     case Measure::OR2DL:
-    case Measure::OR2DN: {
-      if (!e.table || !e.logor || !e.vlogor) {
+    case Measure::OR2DN:
+      if (!e.table) {
         throw RowError(e.only ? e.only : std::string(NameOf(measure)) + " needs a 2 x 2 table of counts",
                        Problem::Undefined);
       }
-      // d from the log odds ratio by the logistic factor √3/π (Hasselblad and Hedges 1995), or by
-      // 1.65, the normal's (Cox 1970), as escalc computes them.
-      constexpr double pi = std::numbers::pi;
-      if (measure == Measure::OR2DL) return {{std::sqrt(3.0) / pi * *e.logor, 3 / (pi * pi) * *e.vlogor}};
-      return {{*e.logor / 1.65, *e.vlogor / (1.65 * 1.65)}};
-    }
+      // A table's d is its log odds ratio by the logistic factor already (OR2DL); OR2DN divides
+      // it by 1.65, the normal's (Cox 1970), as escalc does.
+      if (measure == Measure::OR2DL) return {pair(e.d, e.vd, "d is not defined for this row")};
+      {
+        const Pair lor = pair(e.logor, e.vlogor, "the log odds ratio is not defined for this row");
+        return {{lor.y / 1.65, lor.v / (1.65 * 1.65)}};
+      }
     case Measure::CVR:
     case Measure::VR: {
       if (!e.spread_of) {
@@ -122,15 +122,15 @@ Chosen Choose(const Effects& e, Measure measure) {
 
 // In any case ("or", "Smd"): a measure's name is never anything else. escalc's OR2D is OR2DL.
 std::optional<Measure> MeasureNamed(std::string_view name) {
-  if (name == "OR2D" || name == "or2d") return Measure::OR2DL;
+  const auto is = [name](std::string_view known) {
+    return name.size() == known.size() &&
+           std::equal(name.begin(), name.end(), known.begin(), [](char a, char b) {
+             return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+           });
+  };
+  if (is("OR2D")) return Measure::OR2DL;
   for (std::size_t i = 0; i < kMeasureNames.size(); ++i) {
-    const std::string_view known = kMeasureNames[i];
-    if (name.size() == known.size() &&
-        std::equal(name.begin(), name.end(), known.begin(), [](char a, char b) {
-          return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-        })) {
-      return static_cast<Measure>(i);
-    }
+    if (is(kMeasureNames[i])) return static_cast<Measure>(i);
   }
   return std::nullopt;
 }

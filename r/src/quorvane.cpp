@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "compare.h"
+#include "doubles.h"
 #include "extract.h"
 #include "measures.h"
 #include "meta_table.h"
@@ -132,11 +132,12 @@ struct Parser {
       }
       double d = NA_REAL;
       if (!cell.empty()) {
-        const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), d);
-        if (ec != std::errc() || end != cell.data() + cell.size()) {
+        const auto read = quorvane::meta::ReadDouble(cell);
+        if (!read) {
           fault = "the core wrote " + cell + " as a number";
           return false;
         }
+        d = *read;
       }
       column.numbers.push_back(d);
     }
