@@ -213,14 +213,27 @@ async function studies(page) {
 }
 
 // Adds a study of the route named `kind`, typing `values` ({column: text}) into its fields.
+// Another tab's change redraws the rows, and an element found a moment before may be gone when
+// it is clicked or focused; nothing was typed yet then, so the step is simply taken again.
+async function steady(step) {
+  for (let tries = 1; ; ++tries) {
+    try {
+      return await step();
+    } catch (e) {
+      if (tries === 5 || !/detached|not clickable|No node/i.test(String(e.message))) throw e;
+      await new Promise(done => setTimeout(done, 50));
+    }
+  }
+}
+
 async function addStudy(page, kind, label, values) {
-  await page.click("#add");
+  await steady(() => page.click("#add"));
   await page.keyboard.type(label);
   const row = "#rows .study:last-child";
-  if (kind) await page.select(`${row} select[data-column=kind]`, kind);
+  if (kind) await steady(() => page.select(`${row} select[data-column=kind]`, kind));
   for (const [column, text] of Object.entries(values)) {
-    if (column === "sign") await page.select(`${row} select[data-column=sign]`, text);
-    else await page.type(`${row} input[data-column="${column}"]`, text);
+    if (column === "sign") await steady(() => page.select(`${row} select[data-column=sign]`, text));
+    else await steady(() => page.type(`${row} input[data-column="${column}"]`, text));
   }
 }
 
@@ -1066,7 +1079,7 @@ function keepingFlows() {
       await showing(page, ["A", "B", "C", "D", "E"]);
       // Typed as a person types: into the box that has the focus, which a late change from the
       // other tab redraws, the focus kept (an element found beforehand may be gone by then).
-      await page.click("#rows .study:first-child input.label");
+      await steady(() => page.click("#rows .study:first-child input.label"));
       await page.keyboard.press("End");
       await page.keyboard.type("1");
       for (const p of [page, other]) await showing(p, ["A1", "B", "C", "D", "E"]);
@@ -1074,7 +1087,7 @@ function keepingFlows() {
           "quorvane.sheet:" + location.pathname)).sheet.rows.length === 5, {polling: 100});
       // Typing in one tab goes on while the other's change arrives.
       await other.bringToFront();
-      await other.click("#rows .study:nth-child(5) input.label");
+      await steady(() => other.click("#rows .study:nth-child(5) input.label"));
       await other.keyboard.type("x");
       await page.$eval("#rows .study:nth-child(2) input.label", e => {
         e.value += "2";
@@ -1084,7 +1097,7 @@ function keepingFlows() {
       for (const p of [page, other]) await showing(p, ["A1", "B2", "C", "D", "Exy"]);
       // Cleared in one tab: the other shows it, and its next keystroke does not bring it back.
       await page.bringToFront();
-      await page.click("#clear");
+      await steady(() => page.click("#clear"));
       await other.bringToFront();
       await showing(other, []);
       await other.keyboard.type("z");
