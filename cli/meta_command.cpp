@@ -214,9 +214,9 @@ int Meta(const Args& args) {
       if (arg == "--measure") {
         const auto measure = meta::MeasureNamed(args[i]);
         if (!measure) {
-          return UsageError(
-              "--measure takes SMD, SMCC, COR, ZCOR, OR, PHI, RR, RD, MD, ROM, SMDH, UCOR, PETO, "
-              "AS, YUQ, YUY, PBIT, OR2DL (or OR2D), OR2DN, CVR or VR");
+          std::string names;
+          for (const char* name : meta::kMeasureNames) names += std::string(names.empty() ? "" : ", ") + name;
+          return UsageError("--measure takes one of " + names + " (escalc's OR2D and D2OR too)");
         }
         options.measure = *measure;
       } else {
@@ -346,9 +346,7 @@ const Command* ExtractCommand() {
 const Command* MetaCommand() {
   static const Command kMeta{
       "meta",
-      "       quorvane-calc meta [--measure SMD|SMCC|COR|ZCOR|OR|PHI|RR|RD|MD|ROM|SMDH|UCOR|\n"
-      "                                    PETO|AS|YUQ|YUY|PBIT|OR2DL|OR2DN|CVR|VR]\n"
-      "                          [--level PERCENT]\n"
+      "       quorvane-calc meta [--measure NAME] [--level PERCENT]\n"
       "                          [--sep ,|;|tab] [--dec .|,] [--bounds] [--no-across]\n"
       "                          [--audit HTML] [--explain] [FILE]\n"
       "       quorvane-calc meta --compare FIRST SECOND [--merged FILE] [--tolerance T]\n"
@@ -364,11 +362,19 @@ const Command* MetaCommand() {
       "through unchanged). Where two are filled, the one that gives --measure directly is taken\n"
       "(for SMD di, then ti, then the first listed, as escalc; for OR and PHI the table):\n" +
           meta::RouteList() +
-          "The chi-square column is chisq: escalc's x1i and x2i are events of incidence rates,\n"
-          "which are refused with a reason. yi and vi hold --measure for every row (SMD, Hedges'\n"
-          "g, by default; RR, RD, PETO, AS, YUQ, YUY, PBIT, OR2DL and OR2DN take 2 x 2 tables;\n"
-          "MD, ROM and SMDH means and SDs, CVR and VR each group's own SD; UCOR correlations,\n"
-          "as escalc); ci.lb and ci.ub the --level confidence interval (95); route\n"
+          "The chi-square column is chisq: escalc's x1i and x2i are events of incidence rates.\n"
+          "yi and vi hold --measure for every row, by escalc's names (SMD, Hedges' g, by default;\n"
+          "SMCC, COR, ZCOR, OR, PHI; RR, RD, PETO, AS, YUQ, YUY, PBIT, OR2DL (OR2D) and OR2DN of\n"
+          "2 x 2 tables; MD, ROM, SMDH, CVR, VR, SMD1, SMD1H, RPB, RBIS, D2ORL (D2OR) and D2ORN of\n"
+          "two groups; UCOR of correlations; PR, PLN, PLO, PAS, PFT of one group's xi of ni;\n"
+          "IR, IRLN, IRS, IRFT of its xi over person-time ti; IRR, IRD, IRSD of two groups';\n"
+          "PCOR, ZPCOR, SPCOR of a regression's ti with ni, mi predictors [and r2i]; MN, MNLN,\n"
+          "CVLN, SDLN, SMN of one group's mi, sdi, ni; MC, SMCR, SMCRH, ROMC, CVRC, VRC of one\n"
+          "group measured twice; ARAW, AHW, ABT of Cronbach's alpha ai of mi items; MPRD, MPRR,\n"
+          "MPOR, MPORC, MPPETO of a paired 2 x 2 table (ai both, bi the first only, ci the second\n"
+          "only, di neither); GEN of yi and vi as given); a row of another kind says what the\n"
+          "measure needs. ci.lb and ci.ub\n"
+          "the --level confidence interval (95); route\n"
           "names the columns and any conversion used; note what was assumed or is undefined. A row\n"
           "with yi and vi (or sei) and no route of its own is kept as given; a 'measure' column\n"
           "says what it is, and a row of another measure than --measure is left out, said.\n"

@@ -21,6 +21,10 @@ constexpr double kPi = std::numbers::pi;
 
 double NormalAt(double p);  // the normal quantile below which p lies (below)
 
+}  // namespace
+
+namespace read {
+
 std::string Name(Field f) {
   return kFieldNames[static_cast<std::size_t>(f)];
 }
@@ -66,7 +70,9 @@ double Sign(const Study& s) {
   return v;
 }
 
-}  // namespace
+}  // namespace read
+
+using namespace read;
 
 // Hedges' (1981) exact small-sample correction J(m) = Γ(m/2) / (√(m/2) Γ((m−1)/2)), in logs as
 // metafor's escalc computes it; defined for m > 1.
@@ -130,6 +136,7 @@ void FisherZ(Effects& e, double n) {
 Effects TwoGroups(double d, double n1, double n2, std::optional<double> j) {
   Effects e;
   const double n = n1 + n2;
+  e.sizes_of = std::pair{n1, n2};
   e.d = d;
   e.vd = 1 / n1 + 1 / n2 + d * d / (2 * n);
   HedgesG(e, j, [&](double g, double) { return 1 / n1 + 1 / n2 + g * g / (2 * n); });
@@ -303,12 +310,6 @@ Effects FromP(const Study& s) {
   return TwoGroups(t * std::sqrt(1 / n1 + 1 / n2), n1, n2);
 }
 
-// Events over person-time: incidence rates, which escalc reads and this program does not.
-Effects IncidenceRates(const Study&) {
-  throw RowError("incidence rates (x1i, x2i, t1i, t2i) are not computed here",
-                 Problem::Unsupported);
-}
-
 Effects MeansWithMse(const Study& s) {
   const double n1 = Count(s, Field::n1i), n2 = Count(s, Field::n2i);
   const double mse = Positive(s, Field::mse);  // the ANOVA's MSerror: the pooled variance
@@ -379,6 +380,8 @@ Effects FromTable(const Study& s) {
   // Said whatever the measure: the log risk ratio and the risk difference take the 1/2 too.
   if (add > 0) Note(e, "a cell is 0: 1/2 added to every cell for the odds ratio, the risk ratio and the risk difference");
   const double a2 = a + add, b2 = b + add, c2 = c + add, d2 = d + add;
+  e.family = Effects::Family::table;
+  e.of = {a2, b2, c2, d2};
   // As escalc writes it, from the two groups' proportions, so that both round alike.
   const double p1 = a2 / (a2 + b2), p2 = c2 / (c2 + d2);
   e.logor = std::log(p1 / (1 - p1)) - std::log(p2 / (1 - p2));
@@ -453,6 +456,8 @@ Effects FromChange(const Study& s) {
   if (!(sdd > 0)) throw RowError("the change scores have no spread (sd1i, sd2i and ri)");
   Effects e;
   e.change = true;
+  e.family = Effects::Family::change;
+  e.of = {Value(s, Field::m1i), Value(s, Field::m2i), sd1, sd2, n, r};
   e.d = (Value(s, Field::m1i) - Value(s, Field::m2i)) / sdd;
   e.vd = 1 / n + *e.d * *e.d / (2 * n);
   HedgesG(e, n - 1, [&](double g, double) { return 1 / n + g * g / (2 * n); });

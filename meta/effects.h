@@ -36,6 +36,15 @@ struct Effects {
   // A correlation's r and n, for its bias-corrected r (UCOR), worked out only when asked for:
   // its quadrature costs more than all the rest of a row.
   std::optional<std::pair<double, double>> ucor_of;
+  // Two groups' sizes (n1, n2), for the measures of two groups that need them beside d (RBIS).
+  std::optional<std::pair<double, double>> sizes_of;
+  // A route whose measures are its own family (one group's proportion or rate, two groups' rates,
+  // a partial correlation, one group's mean, one group measured twice, Cronbach's alpha), with the
+  // values they are made from: each worked out only when asked for (OfFamily).
+  // A 2 x 2 table's cells (1/2 added as for the odds ratio) are kept for the paired measures.
+  enum class Family { none, proportion, rate, rates, partial, mean, change, alpha, table };
+  Family family = Family::none;
+  std::array<double, 6> of{};
   bool change = false;  // one group measured twice: d and g only, in their own metric
   bool phi = false;     // r is the phi coefficient of a 2 x 2 table or a chi-square with one df
   bool table = false;   // d is the log odds ratio of a 2 x 2 table converted (escalc's OR2DL)
@@ -63,11 +72,32 @@ Pair Probit(const std::array<double, 4>& of);
 std::optional<Pair> LogCvr(const std::array<double, 6>& of);
 Pair LogVr(const std::array<double, 6>& of);
 
+// The measure of a route's own family (Effects::family) from its values; none where the measure
+// is not of that family; a RowError where the row's values leave it undefined.
+std::optional<Pair> OfFamily(const Effects& e, Measure measure);
+
+// The measures of two groups beside d that escalc makes from means (RPB, RBIS, D2ORL, D2ORN,
+// SMD1, SMD1H): none where the measure is not one of them.
+std::optional<Pair> OfTwoGroups(const Effects& e, Measure measure);
+
 // Hedges' small-sample correction J(m), as escalc computes it; none for m of 1 or less.
 std::optional<double> HedgesJ(double m);
 
 // d to the log odds ratio by the logistic factor π / √3 (Hasselblad and Hedges 1995).
 Pair DToLogOdds(double d, double vd);
+
+// A row's values as the routes read them, each checked: a RowError names the column and what it
+// must be.
+namespace read {
+std::string Name(Field f);
+double Value(const Study& s, Field f);
+bool Filled(const Study& s, Field f);
+double Count(const Study& s, Field f);  // a whole number of at least 2
+double Positive(const Study& s, Field f);
+double NonNegative(const Study& s, Field f, const char* what);
+double Correlation(const Study& s, Field f);  // strictly between -1 and 1
+double Sign(const Study& s);                  // the sign column: 1 or -1, 1 where empty
+}  // namespace read
 
 // The routes' formulas: each reads its columns from the study and checks them.
 Effects MeansWithSds(const Study& s);
@@ -75,6 +105,11 @@ Effects MeansWithSes(const Study& s);
 Effects FromD(const Study& s);
 Effects FromP(const Study& s);
 Effects IncidenceRates(const Study& s);
+Effects OneRate(const Study& s);
+Effects OneProportion(const Study& s);
+Effects PartialCorrelation(const Study& s);
+Effects OneMean(const Study& s);
+Effects Alpha(const Study& s);
 Effects MeansWithMse(const Study& s);
 Effects FromT(const Study& s);
 Effects FromF(const Study& s);

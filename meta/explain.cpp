@@ -6,6 +6,75 @@
 
 namespace quorvane::meta {
 
+namespace {
+
+// The measures a route has of its own, each one line of what yi and vi are; the route's formulas
+// below give the equations.
+std::string FamilyText(Measure measure) {
+  using enum Measure;
+  struct Line {
+    Measure measure;
+    const char* text;
+  };
+  static constexpr Line kLines[] = {
+      {PR, "one group's proportion and its variance"},
+      {PLN, "the log of one group's proportion"},
+      {PLO, "the logit (log odds) of one group's proportion"},
+      {PAS, "the arcsine square root of one group's proportion"},
+      {PFT, "the Freeman-Tukey double arcsine of one group's proportion"},
+      {IR, "one group's incidence rate (events over person-time)"},
+      {IRLN, "the log of one group's incidence rate"},
+      {IRS, "the square root of one group's incidence rate"},
+      {IRFT, "the Freeman-Tukey transformed incidence rate of one group"},
+      {IRR, "the log ratio of two groups' incidence rates"},
+      {IRD, "the difference of two groups' incidence rates"},
+      {IRSD, "the difference of the square roots of two groups' incidence rates"},
+      {PCOR, "the partial correlation of a regression's t"},
+      {ZPCOR, "Fisher's z of the partial correlation of a regression's t"},
+      {SPCOR, "the semi-partial correlation of a regression's t and R squared"},
+      {RPB, "the point-biserial r of two groups (their d converted exactly) and Tate's variance"},
+      {RBIS, "the biserial r of two groups from their point-biserial r (Jacobs and Viechtbauer\n"
+             "2017)"},
+      {D2ORL, "the log odds ratio from two groups' d by the logistic factor, pi / sqrt(3) d,\n"
+              "V = pi^2 / 3 Vd (D2OR names it too)   [Chinn 2000]"},
+      {D2ORN, "the log odds ratio from two groups' d by the normal factor, 1.65 d,\n"
+              "V = 1.65^2 Vd   [Cox 1970]"},
+      {SMD1, "the mean difference standardised by the second group's SD, J(n2 - 1) (m1 - m2) /\n"
+             "sd2, V = 1/n1 + 1/n2 + yi^2 / (2 n2)   [Glass 1976]"},
+      {SMD1H, "as SMD1, V = (sd1^2 / sd2^2) / n1 + 1/n2 + yi^2 / (2 n2), groups of unequal\n"
+              "variances"},
+      {MN, "one group's mean"},
+      {MNLN, "the log of one group's mean"},
+      {CVLN, "the log of one group's coefficient of variation"},
+      {SDLN, "the log of one group's SD"},
+      {SMN, "one group's mean standardised by its SD, with Hedges' correction"},
+      {MC, "one group's raw mean change"},
+      {SMCR, "one group's mean change standardised by the first SD (raw-score)"},
+      {SMCRH, "as SMCR, its variance for unequal variances before and after"},
+      {ROMC, "the log ratio of one group's two means"},
+      {CVRC, "the log ratio of one group's two coefficients of variation"},
+      {VRC, "the log ratio of one group's two SDs"},
+      {ARAW, "Cronbach's alpha as it is"},
+      {AHW, "Cronbach's alpha transformed by Hakstian and Whalen's cube root"},
+      {ABT, "Cronbach's alpha transformed by Bonett's log"},
+      {GEN, "each row's own yi with its vi (or sei), taken as given; no row is computed"},
+      {MPRD, "the risk difference of a paired 2 x 2 table's two proportions"},
+      {MPRR, "the log risk ratio of a paired 2 x 2 table's two proportions"},
+      {MPOR, "the log odds ratio of a paired 2 x 2 table's two proportions (marginal)"},
+      {MPORC, "the conditional log odds ratio of a paired 2 x 2 table, log(bi / ci)"},
+      {MPPETO, "Peto's log odds ratio of a paired 2 x 2 table's discordant pairs"},
+  };
+  for (const Line& line : kLines) {
+    if (line.measure == measure) {
+      return std::string(line.text) + "; rows of other kinds are errors   [escalc's " +
+             NameOf(measure) + "].\n";
+    }
+  }
+  return "\n";
+}
+
+}  // namespace
+
 std::string Explain(Measure measure) {
   std::string text = std::string("Measure ") + NameOf(measure) + ": yi and vi are ";
   switch (measure) {
@@ -126,6 +195,9 @@ std::string Explain(Measure measure) {
           "their own SDs (or SEs, or medians; not an SD made from an interval)   [Nakagawa et al.\n"
           "2015; escalc's VR].\n";
       break;
+    default:
+      text += FamilyText(measure);
+      break;
   }
   text +=
       "sei = sqrt(vi); ci.lb and ci.ub = yi -/+ z(1/2 + level/200) sei, z the normal quantile.\n\n";
@@ -161,6 +233,28 @@ std::string Explain(Measure measure) {
       "Cox, D. R. (1970). Analysis of Binary Data. Methuen.\n"
       "Nakagawa, S. et al. (2015). Meta-analysis of variation: ecological and evolutionary\n"
       "applications and beyond. Methods in Ecology and Evolution, 6, 143-152.\n"
+      "Freeman, M. F. and Tukey, J. W. (1950). Transformations related to the angular and the\n"
+      "square root. Annals of Mathematical Statistics, 21, 607-611.\n"
+      "Aloe, A. M. and Becker, B. J. (2012). An effect size for regression predictors in\n"
+      "meta-analysis. Journal of Educational and Behavioral Statistics, 37, 278-297.\n"
+      "Becker, B. J. (1988). Synthesizing standardized mean-change measures. British Journal of\n"
+      "Mathematical and Statistical Psychology, 41, 257-278.\n"
+      "Bonett, D. G. (2002). Sample size requirements for testing and estimating coefficient\n"
+      "alpha. Journal of Educational and Behavioral Statistics, 27, 335-340.\n"
+      "Bonett, D. G. (2008). Confidence intervals for standardized linear contrasts of means.\n"
+      "Psychological Methods, 13, 99-109.\n"
+      "Hakstian, A. R. and Whalen, T. E. (1976). A k-sample significance test for independent\n"
+      "alpha coefficients. Psychometrika, 41, 219-231.\n"
+      "Lajeunesse, M. J. (2011). On the meta-analysis of response ratios for studies with\n"
+      "correlated and multi-group designs. Ecology, 92, 2049-2055.\n"
+      "Chinn, S. (2000). A simple method for converting an odds ratio to effect size for use in\n"
+      "meta-analysis. Statistics in Medicine, 19, 3127-3131.\n"
+      "Glass, G. V. (1976). Primary, secondary, and meta-analysis of research. Educational\n"
+      "Researcher, 5, 3-8.\n"
+      "Rothman, K. J., Greenland, S. and Lash, T. L. (2008). Modern Epidemiology, 3rd ed.\n"
+      "Lippincott Williams and Wilkins.\n"
+      "Fleiss, J. L., Levin, B. and Paik, M. C. (2003). Statistical Methods for Rates and\n"
+      "Proportions, 3rd ed. Wiley.\n"
       "Values follow R metafor's escalc (Viechtbauer 2010) with its default settings.\n";
   text += "\n" + ExplainAcross();
   return text;

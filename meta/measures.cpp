@@ -29,9 +29,14 @@ Chosen Choose(const Effects& e, Measure measure) {
     if (!y || !v) throw RowError(e.only ? e.only : why, Problem::Undefined);
     return Pair{*y, *v};
   };
-  if (e.change != (measure == Measure::SMCC)) {
-    throw RowError(e.change ? "one group measured twice gives only SMCC"
-                            : "SMCC needs one group measured twice (m1i, m2i, sd1i, sd2i, ni, ri)",
+  using enum Measure;
+  const bool change_measure = measure == SMCC || measure == MC || measure == SMCR ||
+                              measure == SMCRH || measure == ROMC || measure == CVRC || measure == VRC;
+  if (e.change != change_measure) {
+    throw RowError(e.change ? "one group measured twice gives only SMCC, MC, SMCR, SMCRH, ROMC, "
+                              "CVRC and VRC"
+                            : std::string(NameOf(measure)) +
+                                  " needs one group measured twice (m1i, m2i, sd1i, sd2i, ni, ri)",
                    Problem::Undefined);
   }
   const bool two_groups = !e.table && !e.from_r && !e.change;
@@ -114,13 +119,24 @@ Chosen Choose(const Effects& e, Measure measure) {
       if (!e.ucor_of && e.only) throw RowError(e.only, Problem::Undefined);
       if (!e.ucor_of) throw RowError("UCOR needs a correlation of more than 4 cases", Problem::Undefined);
       return {Ucor(e.ucor_of->first, e.ucor_of->second)};
+    case RPB: case RBIS: case D2ORL: case D2ORN: case SMD1: case SMD1H:
+      return {*OfTwoGroups(e, measure)};
+    case PR: case PLN: case PLO: case PAS: case PFT: case IR: case IRLN: case IRS: case IRFT:
+    case IRR: case IRD: case IRSD: case PCOR: case ZPCOR: case SPCOR: case MN: case MNLN:
+    case CVLN: case SDLN: case SMN: case MC: case SMCR: case SMCRH: case ROMC: case CVRC:
+    case VRC: case ARAW: case AHW: case ABT: case MPRD: case MPRR: case MPOR: case MPORC:
+    case MPPETO:
+      return {*OfFamily(e, measure)};
+    case GEN:
+      break;  // never chosen: a row under GEN is taken as given
   }
   throw RowError("unknown measure");
 }
 
 }  // namespace
 
-// In any case ("or", "Smd"): a measure's name is never anything else. escalc's OR2D is OR2DL.
+// In any case ("or", "Smd"): a measure's name is never anything else. escalc's OR2D is OR2DL, its
+// D2OR D2ORL.
 std::optional<Measure> MeasureNamed(std::string_view name) {
   const auto is = [name](std::string_view known) {
     return name.size() == known.size() &&
@@ -129,6 +145,7 @@ std::optional<Measure> MeasureNamed(std::string_view name) {
            });
   };
   if (is("OR2D")) return Measure::OR2DL;
+  if (is("D2OR")) return Measure::D2ORL;
   for (std::size_t i = 0; i < kMeasureNames.size(); ++i) {
     if (is(kMeasureNames[i])) return static_cast<Measure>(i);
   }
@@ -138,7 +155,8 @@ std::optional<Measure> MeasureNamed(std::string_view name) {
 bool IsLogRatio(Measure measure) {
   using enum Measure;
   return measure == OR || measure == RR || measure == ROM || measure == PETO || measure == CVR ||
-         measure == VR;
+         measure == VR || measure == IRR || measure == ROMC || measure == CVRC || measure == VRC ||
+         measure == D2ORL || measure == D2ORN || measure == MPRR || measure == MPOR || measure == MPORC;
 }
 
 const char* NameOf(Measure measure) {
@@ -196,7 +214,7 @@ Result Given(const RowText& text, Measure measure, const Level& level, const std
   result.check = check;
   result.route = kGivenRoute;
   const std::string_view named = text.given_measure;
-  if (!named.empty() && MeasureNamed(named) != measure) {
+  if (!named.empty() && measure != Measure::GEN && MeasureNamed(named) != measure) {
     result.error = "its measure is " + std::string(named) + ", not " + NameOf(measure) +
                    ": left out, never pooled with the others";
     result.problem = Problem::Undefined;
@@ -245,6 +263,13 @@ std::string Result::Route() const {
 Result Compute(const Study& study, Measure measure, const Level& level, const Columns& columns,
                const RowText& text) {
   Result result;
+  // GEN is escalc's measure of effect sizes given as they are: every row's own, none computed.
+  if (measure == Measure::GEN) {
+    if (text.given_yi && (text.given_vi || text.given_sei)) return Given(text, measure, level, "", "");
+    result.error = "GEN takes each row's yi with vi or sei as given";
+    result.problem = Problem::Missing;
+    return result;
+  }
   std::optional<Reported> reported;
   Completed completed{study, text.decimals, ""};
   if (!text.reported.empty()) {
@@ -255,7 +280,7 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
       const auto reads = [&](Field f) {
         return std::find(own.required.begin(), own.required.end(), f) != own.required.end();
       };
-      prefer = reads(Field::ti)      ? std::optional(Statistic::t)
+      prefer = reads(Field::ti) && own.compute == FromT ? std::optional(Statistic::t)
                : reads(Field::fi)    ? std::optional(Statistic::F)
                : reads(Field::chisq) ? std::optional(Statistic::chisq)
                : reads(Field::di) && !reads(Field::ai) ? std::optional(Statistic::d)
@@ -311,6 +336,12 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     }
     result.note = completed.note;
     Join(result.note, e.note);
+    // In a table of 2 x 2 tables, di alone is a cell whose row lacks the others, or Cohen's d:
+    // read as d (a sheet mixes both kinds of study), and said, never silently.
+    if (route.compute == FromD && (columns[static_cast<std::size_t>(Field::ai)] ||
+                                   columns[static_cast<std::size_t>(Field::ci)])) {
+      Join(result.note, "di read as Cohen's d, not a cell of a 2 x 2 table: ai, bi and ci are empty");
+    }
     // An F or a chi-square carries no direction: say where it was taken as positive.
     if (std::find(route.optional.begin(), route.optional.end(), Field::sign) !=
             route.optional.end() &&

@@ -19,23 +19,46 @@ namespace quorvane::meta {
 // heteroscedastic groups, and the bias-corrected r; from 2 x 2 tables Peto's log odds ratio, the
 // arcsine risk difference, Yule's Q and Y, the probit difference and d from the log odds ratio by
 // the logistic or the normal factor; from two groups' SDs the log ratio of their coefficients of
-// variation and of their SDs.
+// variation and of their SDs. Then one group's proportion (raw, log, logit, arcsine, Freeman-Tukey),
+// one group's incidence rate (raw, log, root, Freeman-Tukey) and two groups' (log ratio,
+// difference, difference of roots); the partial and semi-partial correlation of a regression's t;
+// two groups' point-biserial and biserial r, their d as a log odds ratio (logistic, normal), their
+// difference standardised by the second group's SD (SMD1, SMD1H); one group's mean (raw, log), its
+// coefficient of variation and SD (logs) and its standardised mean; one group measured twice (raw
+// change, standardised by the first SD, log ratio of means, of CVs and of SDs); Cronbach's alpha
+// (raw and transformed, Hakstian-Whalen and Bonett); an effect size given as it is (GEN); and of a
+// paired 2 x 2 table (ai both events, bi the first only, ci the second only, di neither) the risk
+// difference, log risk ratio, log odds ratio of the margins, the conditional log odds ratio and
+// Peto's (MPRD, MPRR, MPOR, MPORC, MPPETO).
 enum class Measure {
   SMD, SMCC, COR, ZCOR, OR, PHI, RR, RD, MD, ROM, SMDH, UCOR,
-  PETO, AS, YUQ, YUY, PBIT, OR2DL, OR2DN, CVR, VR
+  PETO, AS, YUQ, YUY, PBIT, OR2DL, OR2DN, CVR, VR,
+  PR, PLN, PLO, PAS, PFT, IR, IRLN, IRS, IRFT, IRR, IRD, IRSD, PCOR, ZPCOR, SPCOR,
+  RPB, RBIS, D2ORL, D2ORN, SMD1, SMD1H, MN, MNLN, CVLN, SDLN, SMN,
+  MC, SMCR, SMCRH, ROMC, CVRC, VRC, ARAW, AHW, ABT, GEN,
+  MPRD, MPRR, MPOR, MPORC, MPPETO
 };
-inline constexpr std::array<const char*, 21> kMeasureNames = {
-    "SMD", "SMCC", "COR",  "ZCOR", "OR",    "PHI",   "RR",  "RD",  "MD", "ROM", "SMDH",
-    "UCOR", "PETO", "AS",  "YUQ",  "YUY",   "PBIT",  "OR2DL", "OR2DN", "CVR", "VR"};
-static_assert(kMeasureNames.size() == static_cast<std::size_t>(Measure::VR) + 1);
+inline constexpr std::array<const char*, 62> kMeasureNames = {
+    "SMD",  "SMCC", "COR",  "ZCOR", "OR",    "PHI",   "RR",    "RD",   "MD",    "ROM",
+    "SMDH", "UCOR", "PETO", "AS",   "YUQ",   "YUY",   "PBIT",  "OR2DL", "OR2DN", "CVR",
+    "VR",   "PR",   "PLN",  "PLO",  "PAS",   "PFT",   "IR",    "IRLN", "IRS",   "IRFT",
+    "IRR",  "IRD",  "IRSD", "PCOR", "ZPCOR", "SPCOR", "RPB",   "RBIS", "D2ORL", "D2ORN",
+    "SMD1", "SMD1H", "MN",  "MNLN", "CVLN",  "SDLN",  "SMN",   "MC",   "SMCR",  "SMCRH",
+    "ROMC", "CVRC", "VRC",  "ARAW", "AHW",   "ABT",   "GEN",  "MPRD", "MPRR",  "MPOR",
+    "MPORC", "MPPETO"};
+static_assert(kMeasureNames.size() == static_cast<std::size_t>(Measure::MPPETO) + 1);
 std::optional<Measure> MeasureNamed(std::string_view name);
-// Whether yi is the log of a ratio (OR, RR, ROM, PETO, CVR, VR): a forest plot shows the ratio.
+// Whether yi is the log of a ratio (OR, RR, ROM, PETO, CVR, VR, IRR, D2ORL, D2ORN and the pre-post
+// ROMC, CVRC, VRC): a forest plot shows the ratio.
 bool IsLogRatio(Measure measure);
 const char* NameOf(Measure measure);
 
 // The input fields a study may fill; every other column passes through. Named as escalc names
 // them, but for the chi-square (escalc has none; its x1i and x2i are events), the standard errors
-// of two means (se1i, se2i) and the ANOVA's MSerror (mse).
+// of two means (se1i, se2i) and the ANOVA's MSerror (mse). As in escalc, a name means what the
+// row's route reads it as: ti is a t statistic beside n1i and n2i, a regression's t beside ni and
+// mi (the number of predictors), person-time beside xi; mi is one group's mean beside sdi and ni,
+// the number of items beside a Cronbach's alpha in ai.
 enum class Field {
   m1i,
   m2i,
@@ -76,15 +99,20 @@ enum class Field {
   min1i,
   max1i,
   min2i,
-  max2i
+  max2i,
+  xi,   // one group's events
+  mi,   // one group's mean; a regression's predictors; a scale's items
+  sdi,  // one group's SD
+  r2i   // a regression's R squared (for the semi-partial correlation)
 };
-inline constexpr std::array<const char*, 40> kFieldNames = {
+inline constexpr std::array<const char*, 44> kFieldNames = {
     "m1i",   "m2i",   "sd1i",  "sd2i",  "se1i",     "se2i",  "n1i",   "n2i",   "mse",   "ti",
     "fi",    "pi",    "sign",  "ai",    "bi",       "ci",    "di",    "chisq", "ni",    "ri",
     "x1i",   "x2i",   "t1i",   "t2i",   "ci.lo",    "ci.hi", "ci.level", "mdi", "ori",  "rri",
-    "med1i", "med2i", "q1.1i", "q3.1i", "q1.2i",    "q3.2i", "min1i", "max1i", "min2i", "max2i"};
+    "med1i", "med2i", "q1.1i", "q3.1i", "q1.2i",    "q3.2i", "min1i", "max1i", "min2i", "max2i",
+    "xi",    "mi",    "sdi",   "r2i"};
 inline constexpr std::size_t kFieldCount = kFieldNames.size();
-static_assert(kFieldCount == static_cast<std::size_t>(Field::max2i) + 1);
+static_assert(kFieldCount == static_cast<std::size_t>(Field::r2i) + 1);
 
 // The columns appended to every row, in order (or written in place of input columns of the same
 // names): the effects, the chosen measure, the route a row was read by, a note on what was

@@ -132,6 +132,19 @@ TEST(MetaReference, TableAndSpreadMeasuresAgreeWithEscalc) {
                    {"PETO", "AS", "YUQ", "YUY", "PBIT", "OR2DL", "OR2DN", "CVR", "VR"}, 200);
 }
 
+// One group's proportions, rates, means and pre-post measures, two groups' rates, partial
+// correlations, Cronbach's alpha, the measures of two groups beside d and of paired tables
+// (tests/meta/make_family_measures.R), zero counts among them.
+TEST(MetaReference, FamilyMeasuresAgreeWithEscalc) {
+  AgreesWithEscalc(QUORVANE_META_REFERENCE "/family_measures.csv",
+                   QUORVANE_META_REFERENCE "/family_measures_expected.csv",
+                   {"PR", "PLN", "PLO", "PAS", "PFT", "IR", "IRLN", "IRS", "IRFT", "IRR", "IRD",
+                    "IRSD", "PCOR", "ZPCOR", "SPCOR", "MN", "MNLN", "CVLN", "SDLN", "SMN", "MC",
+                    "SMCR", "SMCRH", "ROMC", "CVRC", "VRC", "ARAW", "AHW", "ABT", "RPB", "RBIS",
+                    "D2ORL", "D2ORN", "SMD1", "SMD1H", "MPRD", "MPRR", "MPOR", "MPORC", "MPPETO"},
+                   200);
+}
+
 // Medians with quartiles, ranges or both, converted by the published equations, and estimates
 // printed with their intervals (tests/meta/make_conversions.R): escalc's values on the
 // converted means and SDs, and escalc's own values back from the intervals it gives.
@@ -433,11 +446,66 @@ TEST(MetaRows, EachRowSaysWhyItHasNoResults) {
   const auto few = Table(Convert("ri,ni\n0.3,3\n0.3,4\n", cor).out);
   EXPECT_EQ(Column(few, "error")[0], "r or its variance is not defined for this row");
   EXPECT_EQ(Column(few, "vi")[1], "0.27603333333333335");
-  // Incidence rates are refused with a reason, never read as a chi-square.
+  // Incidence rates are never read as a chi-square: under SMD a row of them says what they give.
   const auto rates = Table(Convert("x1i,t1i,x2i,t2i,ni\n19,100,5,120,40\n").out);
-  EXPECT_EQ(Column(rates, "error")[0],
-            "incidence rates (x1i, x2i, t1i, t2i) are not computed here");
+  EXPECT_EQ(Column(rates, "error")[0], "two groups' incidence rates give only IRR, IRD and IRSD");
   EXPECT_EQ(Column(rates, "r")[0], "");
+}
+
+// A measure is made only from the rows of its own kind; any other row says what the measure
+// needs, or what its own kind gives, and a value outside its range fails the row.
+TEST(MetaRows, EachMeasureTakesOnlyRowsOfItsKind) {
+  const struct {
+    const char* measure;
+    const char* table;  // header and one row
+    const char* error;
+    bool fails;
+  } cases[] = {
+      {"SMD", "xi,ni\n10,50", "one group's proportion gives only PR, PLN, PLO, PAS and PFT", true},
+      {"PR", "ai,bi,ci,di\n5,10,7,9", "PR needs one group's events and size (xi, ni)", true},
+      {"IRR", "m1i,m2i,sd1i,sd2i,n1i,n2i\n5,4,2,2,20,22",
+       "IRR needs two groups' events and person-time (x1i, x2i, t1i, t2i)", true},
+      {"RPB", "ri,ni\n0.3,50",
+       "RPB needs two groups (means and SDs, t, F, p or d, with n1i and n2i)", true},
+      {"SMD1", "ti,n1i,n2i\n2.1,20,22",
+       "SMD1 needs two groups' means with their own SDs (or SEs, or medians)", true},
+      {"MC", "m1i,m2i,sd1i,sd2i,n1i,n2i\n5,4,2,2,20,22",
+       "MC needs one group measured twice (m1i, m2i, sd1i, sd2i, ni, ri)", true},
+      {"SMD", "m1i,m2i,sd1i,sd2i,ni,ri\n5,4,2,2,20,0.5",
+       "one group measured twice gives only SMCC, MC, SMCR, SMCRH, ROMC, CVRC and VRC", true},
+      {"MN", "xi,ti\n4,100", "one group's incidence rate gives only IR, IRLN, IRS and IRFT", true},
+      {"PR", "xi,ni\n51,50", "xi must not exceed ni", true},
+      {"PR", "xi,ni\n-1,50", "xi must be a count of 0 or more", true},
+      {"IR", "xi,ti\n3,0", "ti must be greater than 0", true},
+      {"PCOR", "ti,ni,mi\n2.1,5,4", "ni must exceed mi + 1 (the regression's df)", true},
+      {"SPCOR", "ti,ni,mi\n2.1,50,4", "SPCOR needs the regression's R squared (r2i)", true},
+      {"SPCOR", "ti,ni,mi,r2i\n2.1,50,4,1.2", "r2i must lie between 0 and 1", true},
+      {"MNLN", "mi,sdi,ni\n-2,1,20", "MNLN needs a mean above 0", true},
+      {"ROMC", "m1i,m2i,sd1i,sd2i,ni,ri\n5,-4,2,2,20,0.5", "ROMC needs both means above 0", true},
+      {"ARAW", "ai,mi,ni\n1,10,50", "ai (Cronbach's alpha) must be below 1", true},
+      {"ARAW", "ai,mi,ni\n0.8,1,50", "mi (the number of items) must be 2 or more", true},
+      {"IRR", "x1i,x2i,t1i\n3,4,100", "t2i is missing (for incidence rates)", false},
+      {"GEN", "m1i,m2i,sd1i,sd2i,n1i,n2i\n5,4,2,2,20,22",
+       "GEN takes each row's yi with vi or sei as given", false},
+  };
+  for (const auto& c : cases) {
+    MetaOptions options;
+    options.measure = *meta::MeasureNamed(c.measure);
+    const Converted run = Convert(std::string(c.table) + "\n", options);
+    const auto rows = Table(run.out);
+    ASSERT_EQ(rows.size(), 2u) << run.out;
+    EXPECT_EQ(Column(rows, "error")[0], c.error) << c.measure << " " << c.table;
+    EXPECT_EQ(Column(rows, "yi")[0], "") << c.table;
+    EXPECT_EQ(run.failed, c.fails) << c.measure << " " << c.table;
+  }
+  // GEN takes what is given, of any measure; escalc's other names for its measures are taken.
+  MetaOptions gen;
+  gen.measure = meta::Measure::GEN;
+  const auto given = Table(Convert("yi,sei,measure\n0.4,0.2,HR\n", gen).out);
+  EXPECT_EQ(Column(given, "yi")[0], "0.4");
+  EXPECT_EQ(Column(given, "vi")[0], "0.04000000000000001");
+  EXPECT_EQ(meta::MeasureNamed("d2or"), meta::Measure::D2ORL);
+  EXPECT_EQ(meta::MeasureNamed("pft"), meta::Measure::PFT);
 }
 
 // Where a row fills two routes, the one that gives the measure directly is taken.
@@ -466,6 +534,17 @@ TEST(MetaRows, TwoRoutesFilledTakeTheMeasuresOwn) {
     EXPECT_EQ(Column(rows, "route"), (std::vector<std::string>{c.first, c.second}))
         << meta::NameOf(c.measure);
   }
+}
+
+// A di beside a 2 x 2 table's empty cells is read as Cohen's d, and the note says so; in a table
+// of d alone it needs no word.
+TEST(MetaRows, DBesideEmptyCellsIsSaid) {
+  const auto mixed = Table(Convert("study,ai,bi,ci,di,n1i,n2i\na,,,,0.7,10,10\nb,3,7,5,5,,\n").out);
+  EXPECT_EQ(Column(mixed, "route")[0], "di n1i n2i");
+  EXPECT_EQ(Column(mixed, "note")[0],
+            "di read as Cohen's d, not a cell of a 2 x 2 table: ai, bi and ci are empty");
+  EXPECT_EQ(Column(mixed, "note")[1], "");
+  EXPECT_EQ(Column(Table(Convert("study,di,n1i,n2i\na,0.7,10,10\n").out), "note")[0], "");
 }
 
 // The route names the conversion only where the measure is not the row's own.

@@ -17,6 +17,7 @@ const QuorvaneFields = (() => {
     med1i: "median, group 1", med2i: "median, group 2", "q1.1i": "Q1, group 1", "q3.1i": "Q3, group 1",
     "q1.2i": "Q1, group 2", "q3.2i": "Q3, group 2", min1i: "min, group 1", max1i: "max, group 1",
     min2i: "min, group 2", max2i: "max, group 2",
+    xi: "events", mi: "mean", sdi: "SD", r2i: "R² of the regression",
     yi: "effect size, as given", vi: "its variance", sei: "or its SE",
   };
   const ROUTE_CAPTIONS = {"Cohen's d": {di: "Cohen's d"},
@@ -27,7 +28,13 @@ const QuorvaneFields = (() => {
       "ci.hi": "CI of the MD, upper"},
     "an odds ratio and its CI": {"ci.lo": "CI of the OR, lower", "ci.hi": "CI of the OR, upper"},
     "a risk ratio and its CI": {"ci.lo": "CI of the RR, lower", "ci.hi": "CI of the RR, upper"},
-    "a correlation and its CI": {"ci.lo": "CI of r, lower", "ci.hi": "CI of r, upper"}};
+    "a correlation and its CI": {"ci.lo": "CI of r, lower", "ci.hi": "CI of r, upper"},
+    "one group's proportion": {ni: "n"},
+    "one group's incidence rate": {ti: "person-time"},
+    "a regression's partial correlation": {ti: "t of the predictor", ni: "n",
+      mi: "predictors in the model"},
+    "one group's mean": {ni: "n"},
+    "a Cronbach's alpha": {ai: "Cronbach's alpha", mi: "items", ni: "n"}};
   // The kinds as the list names them: each begins with a letter of its own, so that typing it
   // in the list chooses the kind, and says what the paper printed first.
   const KIND_NAMES = {
@@ -50,10 +57,16 @@ const QuorvaneFields = (() => {
     "a chi-square with one df": "X² (chi-square) with one df",
     "one group measured twice": "Before and after: one group twice",
     "an effect size as given": "Yi given, with its vi or SE",
+    "one group's proportion": "Number of events of n, one group",
+    "one group's incidence rate": "Unit rate: events over person-time, one group",
+    "incidence rates": "Vital rates: events over person-time, two groups",
+    "a regression's partial correlation": "Held constant: a regression's t (partial r)",
+    "one group's mean": "Just one group: mean, SD, n",
+    "a Cronbach's alpha": "Whole-scale reliability: Cronbach's alpha",
   };
   // Fields that may be negative: a phone's decimal keypad has no minus sign.
   const SIGNED = new Set(["m1i", "m2i", "ti", "pi", "di", "ri", "ci.lo", "ci.hi", "mdi", "med1i",
-    "med2i", "q1.1i", "q3.1i", "q1.2i", "q3.2i", "min1i", "max1i", "min2i", "max2i", "yi"]);
+    "med2i", "q1.1i", "q3.1i", "q1.2i", "q3.2i", "min1i", "max1i", "min2i", "max2i", "yi", "mi"]);
 
   const numberLike = t => /^[-+\u2212]?(\d+([.,]\d*)?|[.,]\d+)$/.test(t);
   function cellsOfLine(line) {

@@ -26,9 +26,30 @@ const QuorvanePlot = (() => {
     PETO: "Odds ratio, Peto's (log scale)", AS: "Arcsine risk difference", YUQ: "Yule's Q",
     YUY: "Yule's Y", PBIT: "Probit difference", OR2DL: "Standardised mean difference (d, logistic)",
     OR2DN: "Standardised mean difference (d, normal)",
-    CVR: "Ratio of coefficients of variation (log scale)", VR: "Ratio of SDs (log scale)"};
+    CVR: "Ratio of coefficients of variation (log scale)", VR: "Ratio of SDs (log scale)",
+    PR: "Proportion", PLN: "Proportion (log)", PLO: "Proportion (logit)",
+    PAS: "Proportion (arcsine)", PFT: "Proportion (Freeman-Tukey)", IR: "Incidence rate",
+    IRLN: "Incidence rate (log)", IRS: "Incidence rate (square root)",
+    IRFT: "Incidence rate (Freeman-Tukey)", IRR: "Incidence rate ratio (log scale)",
+    IRD: "Incidence rate difference", IRSD: "Difference of rates' square roots",
+    PCOR: "Partial correlation", ZPCOR: "Partial correlation (Fisher's z)",
+    SPCOR: "Semi-partial correlation", RPB: "Point-biserial correlation",
+    RBIS: "Biserial correlation", D2ORL: "Odds ratio from d, logistic (log scale)",
+    D2ORN: "Odds ratio from d, normal (log scale)", SMD1: "Mean difference in the second group's SDs",
+    SMD1H: "Mean difference in the second group's SDs", MN: "Mean", MNLN: "Mean (log)",
+    CVLN: "Coefficient of variation (log)", SDLN: "SD (log)", SMN: "Standardised mean",
+    MC: "Mean change", SMCR: "Standardised mean change (raw-score)",
+    SMCRH: "Standardised mean change (raw-score)", ROMC: "Ratio of means, pre-post (log scale)",
+    CVRC: "Ratio of CVs, pre-post (log scale)", VRC: "Ratio of SDs, pre-post (log scale)",
+    ARAW: "Cronbach's alpha", AHW: "Cronbach's alpha (Hakstian-Whalen)",
+    ABT: "Cronbach's alpha (Bonett)", GEN: "Effect size",
+    MPRD: "Risk difference, paired", MPRR: "Risk ratio, paired (log scale)",
+    MPOR: "Odds ratio, paired, marginal (log scale)",
+    MPORC: "Odds ratio, paired, conditional (log scale)", MPPETO: "Peto's odds ratio, paired"};
   const RATIO_NAMES = {OR: "OR", RR: "RR", ROM: "ratio of means", PETO: "Peto's OR",
-    CVR: "ratio of CVs", VR: "ratio of SDs"};
+    CVR: "ratio of CVs", VR: "ratio of SDs", IRR: "IRR", ROMC: "ratio of means",
+    CVRC: "ratio of CVs", VRC: "ratio of SDs", D2ORL: "OR", D2ORN: "OR", MPRR: "RR", MPOR: "OR",
+    MPORC: "OR"};
   // Ticks at round numbers from lo to hi (on a ratio's log scale, at round ratios), 0 (or a
   // ratio of 1) among them: where they go, and what they say.
   function axisTicks(lo, hi, ratio) {

@@ -342,6 +342,17 @@ function sheetFlows() {
         await page.waitForSelector("#plot svg");
         expect(await axeViolations(page), []);
       }})),
+    {name: "sheet: proportions, rates, partial r, one group's mean, pre-post and alpha typed " +
+           "give escalc's numbers under each of their measures", stores: true,
+     viewport: [1200, 800], async run(page) {
+      await studies(page);
+      const routes = {proportion: "one group's proportion", rate: "one group's incidence rate",
+        rates: "incidence rates", partial: "a regression's partial correlation",
+        mean: "one group's mean", change: "one group measured twice", alpha: "a Cronbach's alpha",
+        "two groups": "two groups from means and SDs"};
+      await typedAgreeWithEscalc(page, "family_measures.csv", "family_measures_expected.csv",
+                                 routes);
+    }},
     {name: "sheet: medians and printed intervals typed give escalc's numbers", stores: true,
      viewport: [1200, 800], async run(page) {
       await studies(page);

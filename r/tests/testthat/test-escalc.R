@@ -13,6 +13,8 @@ cases <- list(
   list(file = "molloy2014.csv", measures = c("COR", "ZCOR")),
   list(file = "egger2001.csv", measures = c("OR", "RR")),
   list(file = "conversions.csv", measures = c("SMD", "OR", "COR")),
+  list(file = "family_measures.csv", measures = c("PR", "PFT", "IRR", "IR", "SPCOR", "MN", "SMN",
+                                                  "SMCR", "ROMC", "AHW", "RBIS", "D2ORN")),
   list(file = "audit_example.csv", measures = "SMD"),
   list(file = "coders/first.csv", measures = "SMD")
 )
