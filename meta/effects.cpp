@@ -594,6 +594,17 @@ Effects FromOddsRatioCi(const Study& s) {
   return e;
 }
 
+// A hazard ratio with its interval: its log with the interval's variance, pooled under GEN
+// (escalc has no measure of hazard ratios: reviews pool their logs as given).
+Effects FromHazardRatioCi(const Study& s) {
+  Effects e;
+  const Pair lhr = LogRatio(s, Field::hri, e);
+  e.family = Effects::Family::hazard;
+  e.of = {lhr.y, lhr.v};
+  e.only = "a hazard ratio with its CI gives only GEN (its log, pooled with other hazard ratios)";
+  return e;
+}
+
 Effects FromRiskRatioCi(const Study& s) {
   Effects e;
   const Pair lrr = LogRatio(s, Field::rri, e);

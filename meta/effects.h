@@ -42,7 +42,9 @@ struct Effects {
   // a partial correlation, one group's mean, one group measured twice, Cronbach's alpha), with the
   // values they are made from: each worked out only when asked for (OfFamily).
   // A 2 x 2 table's cells (1/2 added as for the odds ratio) are kept for the paired measures.
-  enum class Family { none, proportion, rate, rates, partial, mean, change, alpha, table };
+  // A hazard ratio's log and its variance are pooled under GEN; genotype counts give REH.
+  enum class Family { none, proportion, rate, rates, partial, mean, change, alpha, table, hazard,
+                      genotypes };
   Family family = Family::none;
   std::array<double, 6> of{};
   bool change = false;  // one group measured twice: d and g only, in their own metric
@@ -121,6 +123,8 @@ Effects FromMeanDifferenceCi(const Study& s);
 Effects FromMdCi(const Study& s);
 Effects FromOddsRatioCi(const Study& s);
 Effects FromRiskRatioCi(const Study& s);
+Effects FromHazardRatioCi(const Study& s);
+Effects Genotypes(const Study& s);
 Effects FromCorrelationCi(const Study& s);
 Effects FromMedians(const Study& s);
 

@@ -57,7 +57,9 @@ std::string FamilyText(Measure measure) {
       {ARAW, "Cronbach's alpha as it is"},
       {AHW, "Cronbach's alpha transformed by Hakstian and Whalen's cube root"},
       {ABT, "Cronbach's alpha transformed by Bonett's log"},
-      {GEN, "each row's own yi with its vi (or sei), taken as given; no row is computed"},
+      {GEN, "each row's own yi with its vi (or sei), taken as given, and the log of a hazard\n"
+            "ratio with its CI"},
+      {REH, "the log relative excess heterozygosity of genotype counts"},
       {MPRD, "the risk difference of a paired 2 x 2 table's two proportions"},
       {MPRR, "the log risk ratio of a paired 2 x 2 table's two proportions"},
       {MPOR, "the log odds ratio of a paired 2 x 2 table's two proportions (marginal)"},

@@ -38,6 +38,8 @@ const char* Needs(Measure measure) {
       return "one group measured twice (m1i, m2i, sd1i, sd2i, ni, ri)";
     case ARAW: case AHW: case ABT:
       return "a Cronbach's alpha with its items and sample size (ai, mi, ni)";
+    case REH:
+      return "genotype counts (ai, bi, ci: the two homozygotes' and the heterozygotes')";
     case MPRD: case MPRR: case MPOR: case MPORC: case MPPETO:
       return "a paired 2 x 2 table (ai both, bi the first only, ci the second only, di neither)";
     default:
@@ -216,6 +218,15 @@ std::optional<Pair> OfPaired(const std::array<double, 6>& of, Measure measure) {
   }
 }
 
+// Genotype counts a (one homozygote), b (heterozygotes), c (the other homozygote): the log ratio
+// of the heterozygotes' share to its Hardy-Weinberg expectation 2 sqrt(p0 p2), escalc's REH.
+std::optional<Pair> OfGenotypes(const std::array<double, 6>& of, Measure measure) {
+  if (measure != Measure::REH) return std::nullopt;
+  const auto [a, b, c, unused1, unused2, unused3] = of;
+  const double n = a + b + c, p0 = a / n, p1 = b / n, p2 = c / n;
+  return Pair{std::log(p1) - std::log(2 * std::sqrt(p0 * p2)), ((1 - p1) / (4 * p0 * p2) + 1 / p1) / n};
+}
+
 }  // namespace
 
 std::optional<Pair> OfFamily(const Effects& e, Measure measure) {
@@ -230,6 +241,10 @@ std::optional<Pair> OfFamily(const Effects& e, Measure measure) {
     case F::change: got = OfChange(e.of, measure); break;
     case F::alpha: got = OfAlpha(e.of, measure); break;
     case F::table: got = OfPaired(e.of, measure); break;
+    case F::genotypes: got = OfGenotypes(e.of, measure); break;
+    case F::hazard:
+      if (measure == Measure::GEN) got = Pair{e.of[0], e.of[1]};
+      break;
     case F::none: break;
   }
   if (got) return got;
@@ -334,6 +349,20 @@ Effects OneMean(const Study& s) {
   e.family = Effects::Family::mean;
   e.of = {Value(s, Field::mi), NonNegative(s, Field::sdi, "0 or more"), Count(s, Field::ni)};
   e.only = "one group's mean gives only MN, MNLN, CVLN, SDLN and SMN";
+  return e;
+}
+
+Effects Genotypes(const Study& s) {
+  const char* count = "a count of 0 or more";
+  const double a = NonNegative(s, Field::ai, count), b = NonNegative(s, Field::bi, count),
+               c = NonNegative(s, Field::ci, count);
+  if (!(a > 0 && b > 0 && c > 0)) {
+    throw RowError("REH needs every genotype count above 0 (its log is infinite)", Problem::Undefined);
+  }
+  Effects e;
+  e.family = Effects::Family::genotypes;
+  e.of = {a, b, c};
+  e.only = "genotype counts give only REH";
   return e;
 }
 

@@ -125,10 +125,13 @@ Chosen Choose(const Effects& e, Measure measure) {
     case IRR: case IRD: case IRSD: case PCOR: case ZPCOR: case SPCOR: case MN: case MNLN:
     case CVLN: case SDLN: case SMN: case MC: case SMCR: case SMCRH: case ROMC: case CVRC:
     case VRC: case ARAW: case AHW: case ABT: case MPRD: case MPRR: case MPOR: case MPORC:
-    case MPPETO:
+    case MPPETO: case REH:
       return {*OfFamily(e, measure)};
     case GEN:
-      break;  // never chosen: a row under GEN is taken as given
+      // A hazard ratio with its interval is the one route GEN computes: its log, as given.
+      if (e.family == Effects::Family::hazard) return {*OfFamily(e, measure)};
+      throw RowError("GEN takes each row's yi with vi or sei as given, or a hazard ratio with its CI",
+                     Problem::Missing);
   }
   throw RowError("unknown measure");
 }
@@ -264,11 +267,8 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
                const RowText& text) {
   Result result;
   // GEN is escalc's measure of effect sizes given as they are: every row's own, none computed.
-  if (measure == Measure::GEN) {
-    if (text.given_yi && (text.given_vi || text.given_sei)) return Given(text, measure, level, "", "");
-    result.error = "GEN takes each row's yi with vi or sei as given";
-    result.problem = Problem::Missing;
-    return result;
+  if (measure == Measure::GEN && text.given_yi && (text.given_vi || text.given_sei)) {
+    return Given(text, measure, level, "", "");
   }
   std::optional<Reported> reported;
   Completed completed{study, text.decimals, ""};

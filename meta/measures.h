@@ -29,24 +29,25 @@ namespace quorvane::meta {
 // (raw and transformed, Hakstian-Whalen and Bonett); an effect size given as it is (GEN); and of a
 // paired 2 x 2 table (ai both events, bi the first only, ci the second only, di neither) the risk
 // difference, log risk ratio, log odds ratio of the margins, the conditional log odds ratio and
-// Peto's (MPRD, MPRR, MPOR, MPORC, MPPETO).
+// Peto's (MPRD, MPRR, MPOR, MPORC, MPPETO); the log relative excess heterozygosity of genotype
+// counts (REH). A hazard ratio with its interval is pooled under GEN, as its log.
 enum class Measure {
   SMD, SMCC, COR, ZCOR, OR, PHI, RR, RD, MD, ROM, SMDH, UCOR,
   PETO, AS, YUQ, YUY, PBIT, OR2DL, OR2DN, CVR, VR,
   PR, PLN, PLO, PAS, PFT, IR, IRLN, IRS, IRFT, IRR, IRD, IRSD, PCOR, ZPCOR, SPCOR,
   RPB, RBIS, D2ORL, D2ORN, SMD1, SMD1H, MN, MNLN, CVLN, SDLN, SMN,
   MC, SMCR, SMCRH, ROMC, CVRC, VRC, ARAW, AHW, ABT, GEN,
-  MPRD, MPRR, MPOR, MPORC, MPPETO
+  MPRD, MPRR, MPOR, MPORC, MPPETO, REH
 };
-inline constexpr std::array<const char*, 62> kMeasureNames = {
+inline constexpr std::array<const char*, 63> kMeasureNames = {
     "SMD",  "SMCC", "COR",  "ZCOR", "OR",    "PHI",   "RR",    "RD",   "MD",    "ROM",
     "SMDH", "UCOR", "PETO", "AS",   "YUQ",   "YUY",   "PBIT",  "OR2DL", "OR2DN", "CVR",
     "VR",   "PR",   "PLN",  "PLO",  "PAS",   "PFT",   "IR",    "IRLN", "IRS",   "IRFT",
     "IRR",  "IRD",  "IRSD", "PCOR", "ZPCOR", "SPCOR", "RPB",   "RBIS", "D2ORL", "D2ORN",
     "SMD1", "SMD1H", "MN",  "MNLN", "CVLN",  "SDLN",  "SMN",   "MC",   "SMCR",  "SMCRH",
     "ROMC", "CVRC", "VRC",  "ARAW", "AHW",   "ABT",   "GEN",  "MPRD", "MPRR",  "MPOR",
-    "MPORC", "MPPETO"};
-static_assert(kMeasureNames.size() == static_cast<std::size_t>(Measure::MPPETO) + 1);
+    "MPORC", "MPPETO", "REH"};
+static_assert(kMeasureNames.size() == static_cast<std::size_t>(Measure::REH) + 1);
 std::optional<Measure> MeasureNamed(std::string_view name);
 // Whether yi is the log of a ratio (OR, RR, ROM, PETO, CVR, VR, IRR, D2ORL, D2ORN and the pre-post
 // ROMC, CVRC, VRC): a forest plot shows the ratio.
@@ -84,7 +85,7 @@ enum class Field {
   x2i,
   t1i,
   t2i,
-  ci_lo,     // the confidence interval of the row's estimate (m1 - m2, mdi, ori, rri or ri),
+  ci_lo,     // the confidence interval of the row's estimate (m1 - m2, mdi, ori, rri, hri or ri),
   ci_hi,     // as printed
   ci_level,  // its level, percent (95 where not given)
   mdi,       // a mean difference as printed, with its interval
@@ -103,16 +104,17 @@ enum class Field {
   xi,   // one group's events
   mi,   // one group's mean; a regression's predictors; a scale's items
   sdi,  // one group's SD
-  r2i   // a regression's R squared (for the semi-partial correlation)
+  r2i,  // a regression's R squared (for the semi-partial correlation)
+  hri   // a hazard ratio as printed (not its log), with its interval
 };
-inline constexpr std::array<const char*, 44> kFieldNames = {
+inline constexpr std::array<const char*, 45> kFieldNames = {
     "m1i",   "m2i",   "sd1i",  "sd2i",  "se1i",     "se2i",  "n1i",   "n2i",   "mse",   "ti",
     "fi",    "pi",    "sign",  "ai",    "bi",       "ci",    "di",    "chisq", "ni",    "ri",
     "x1i",   "x2i",   "t1i",   "t2i",   "ci.lo",    "ci.hi", "ci.level", "mdi", "ori",  "rri",
     "med1i", "med2i", "q1.1i", "q3.1i", "q1.2i",    "q3.2i", "min1i", "max1i", "min2i", "max2i",
-    "xi",    "mi",    "sdi",   "r2i"};
+    "xi",    "mi",    "sdi",   "r2i",   "hri"};
 inline constexpr std::size_t kFieldCount = kFieldNames.size();
-static_assert(kFieldCount == static_cast<std::size_t>(Field::r2i) + 1);
+static_assert(kFieldCount == static_cast<std::size_t>(Field::hri) + 1);
 
 // The columns appended to every row, in order (or written in place of input columns of the same
 // names): the effects, the chosen measure, the route a row was read by, a note on what was

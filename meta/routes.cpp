@@ -157,6 +157,11 @@ std::span<const Route> Routes() {
        "a risk ratio (not its log) and its confidence interval", FromRiskRatioCi,
        {"a risk ratio and its CI: log RR = log(rri), SE as for an odds ratio"},
        {"    z: the normal quantile of the interval's level (1.96 for 95%)"}},
+      {"a hazard ratio and its CI", {hri, ci_lo, ci_hi}, {ci_level}, {}, {GEN},
+       "a hazard ratio (not its log) and its confidence interval, pooled under GEN",
+       FromHazardRatioCi,
+       {"a hazard ratio and its CI: yi = log(hri), SE as for an odds ratio; under GEN only",
+        "(escalc has no measure of hazard ratios)"}, {}},
       {"a chi-square with one df", {chisq, ni}, {sign}, {}, {PHI},
        "a chi-square with one df (escalc's x2i are events)", FromChiSquare,
        {"a chi-square with one df: r = sign sqrt(X2 / N)"},
@@ -202,6 +207,11 @@ std::span<const Route> Routes() {
         "CVLN = log(sd/m) + 1/(2(n - 1)), V = 1/(2(n - 1)) + sd^2/(n m^2); SDLN = log sd +",
         "1/(2(n - 1)), V = 1/(2(n - 1)); SMN = J(n - 1) m / sd, V = 1/n + SMN^2/(2n)   [escalc]"},
        {}},
+      {"genotype counts", {ai, bi, ci}, {}, {di, n1i, n2i}, {REH},
+       "genotype counts: ai and ci the homozygotes, bi the heterozygotes (REH only)", Genotypes,
+       {"genotype counts a, b (heterozygotes), c, n = a + b + c: REH = log(b/n) -",
+        "log(2 sqrt(a c) / n), V = ((1 - b/n) / (4 a c / n^2) + n/b) / n   [escalc]"}, {}, 2,
+       true},
       {"a Cronbach's alpha", {ai, mi, ni}, {}, {}, {ARAW, AHW, ABT},
        "Cronbach's alpha (ai) of mi items in ni cases", Alpha,
        {"Cronbach's alpha a, m items, n cases: ARAW = a, V = 2m (1 - a)^2 / ((m - 1)(n - 2));",
@@ -220,6 +230,10 @@ const Route& RouteFor(const Study& s, Measure measure, const Columns& columns) {
   std::size_t count = 0;
   for (const Route& route : all) {
     if (count == found.size()) break;
+    if (route.only_native &&
+        std::find(route.native.begin(), route.native.end(), measure) == route.native.end()) {
+      continue;
+    }
     if (AllFilled(s, route.required) && std::none_of(route.excluded.begin(), route.excluded.end(),
                                                      [&](Field f) { return Filled(s, f); })) {
       found[count++] = &route;
@@ -255,6 +269,10 @@ const Route& RouteFor(const Study& s, Measure measure, const Columns& columns) {
   std::size_t most = 0;
   for (const Route& route : all) {
     if (any_in_table && !in_table(route)) continue;
+    if (route.only_native &&
+        std::find(route.native.begin(), route.native.end(), measure) == route.native.end()) {
+      continue;
+    }
     const auto filled = static_cast<std::size_t>(std::count_if(
         route.required.begin(), route.required.end(), [&](Field f) { return Filled(s, f); }));
     if (filled > most) most = filled, nearest = &route;

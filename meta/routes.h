@@ -24,6 +24,9 @@ struct Route {
   // Among the routes that give a measure directly, the lowest goes first (escalc takes d, then t,
   // then means for SMD); then the table's order.
   int precedence = 2;
+  // Taken only under its own measures: its columns are part of another route's (genotype counts
+  // are a 2 x 2 table without di), and a row of that route missing a value must say so.
+  bool only_native = false;
 };
 
 std::span<const Route> Routes();

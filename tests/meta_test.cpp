@@ -141,7 +141,8 @@ TEST(MetaReference, FamilyMeasuresAgreeWithEscalc) {
                    {"PR", "PLN", "PLO", "PAS", "PFT", "IR", "IRLN", "IRS", "IRFT", "IRR", "IRD",
                     "IRSD", "PCOR", "ZPCOR", "SPCOR", "MN", "MNLN", "CVLN", "SDLN", "SMN", "MC",
                     "SMCR", "SMCRH", "ROMC", "CVRC", "VRC", "ARAW", "AHW", "ABT", "RPB", "RBIS",
-                    "D2ORL", "D2ORN", "SMD1", "SMD1H", "MPRD", "MPRR", "MPOR", "MPORC", "MPPETO"},
+                    "D2ORL", "D2ORN", "SMD1", "SMD1H", "MPRD", "MPRR", "MPOR", "MPORC", "MPPETO", "REH",
+                    "GEN"},
                    200);
 }
 
@@ -486,7 +487,13 @@ TEST(MetaRows, EachMeasureTakesOnlyRowsOfItsKind) {
       {"ARAW", "ai,mi,ni\n0.8,1,50", "mi (the number of items) must be 2 or more", true},
       {"IRR", "x1i,x2i,t1i\n3,4,100", "t2i is missing (for incidence rates)", false},
       {"GEN", "m1i,m2i,sd1i,sd2i,n1i,n2i\n5,4,2,2,20,22",
-       "GEN takes each row's yi with vi or sei as given", false},
+       "GEN takes each row's yi with vi or sei as given, or a hazard ratio with its CI", false},
+      {"OR", "hri,ci.lo,ci.hi\n0.8,0.6,1.1",
+       "a hazard ratio with its CI gives only GEN (its log, pooled with other hazard ratios)", true},
+      // Genotype counts are a table without di: under any other measure than REH it is missing.
+      {"OR", "ai,bi,ci,di\n5,10,7,", "di is missing (for a 2 x 2 table)", false},
+      {"REH", "ai,bi,ci\n0,10,7", "REH needs every genotype count above 0 (its log is infinite)",
+       true},
   };
   for (const auto& c : cases) {
     MetaOptions options;

@@ -18,6 +18,7 @@ const QuorvaneFields = (() => {
     "q1.2i": "Q1, group 2", "q3.2i": "Q3, group 2", min1i: "min, group 1", max1i: "max, group 1",
     min2i: "min, group 2", max2i: "max, group 2",
     xi: "events", mi: "mean", sdi: "SD", r2i: "R² of the regression",
+    hri: "hazard ratio (not its log)",
     yi: "effect size, as given", vi: "its variance", sei: "or its SE",
   };
   const ROUTE_CAPTIONS = {"Cohen's d": {di: "Cohen's d"},
@@ -34,7 +35,10 @@ const QuorvaneFields = (() => {
     "a regression's partial correlation": {ti: "t of the predictor", ni: "n",
       mi: "predictors in the model"},
     "one group's mean": {ni: "n"},
-    "a Cronbach's alpha": {ai: "Cronbach's alpha", mi: "items", ni: "n"}};
+    "a Cronbach's alpha": {ai: "Cronbach's alpha", mi: "items", ni: "n"},
+    "a hazard ratio and its CI": {"ci.lo": "CI of the HR, lower", "ci.hi": "CI of the HR, upper"},
+    "genotype counts": {ai: "homozygotes, one allele", bi: "heterozygotes",
+      ci: "homozygotes, the other allele"}};
   // The kinds as the list names them: each begins with a letter of its own, so that typing it
   // in the list chooses the kind, and says what the paper printed first.
   const KIND_NAMES = {
@@ -60,7 +64,9 @@ const QuorvaneFields = (() => {
     "one group's proportion": "Number of events of n, one group",
     "one group's incidence rate": "Unit rate: events over person-time, one group",
     "incidence rates": "Vital rates: events over person-time, two groups",
-    "a regression's partial correlation": "Held constant: a regression's t (partial r)",
+    "a regression's partial correlation": "Kept constant: a regression's t (partial r)",
+    "a hazard ratio and its CI": "Hazard ratio with its CI",
+    "genotype counts": "Zygosity: genotype counts",
     "one group's mean": "Just one group: mean, SD, n",
     "a Cronbach's alpha": "Whole-scale reliability: Cronbach's alpha",
   };

@@ -45,7 +45,8 @@ const QuorvanePlot = (() => {
     ABT: "Cronbach's alpha (Bonett)", GEN: "Effect size",
     MPRD: "Risk difference, paired", MPRR: "Risk ratio, paired (log scale)",
     MPOR: "Odds ratio, paired, marginal (log scale)",
-    MPORC: "Odds ratio, paired, conditional (log scale)", MPPETO: "Peto's odds ratio, paired"};
+    MPORC: "Odds ratio, paired, conditional (log scale)", MPPETO: "Peto's odds ratio, paired",
+    REH: "Relative excess heterozygosity (log scale)"};
   const RATIO_NAMES = {OR: "OR", RR: "RR", ROM: "ratio of means", PETO: "Peto's OR",
     CVR: "ratio of CVs", VR: "ratio of SDs", IRR: "IRR", ROMC: "ratio of means",
     CVRC: "ratio of CVs", VRC: "ratio of SDs", D2ORL: "OR", D2ORN: "OR", MPRR: "RR", MPOR: "OR",

@@ -1,8 +1,8 @@
 # Regenerates the reference table of escalc's measures of one group's proportion and incidence
 # rate, two groups' incidence rates, a regression's partial correlation, one group's mean, one
 # group measured twice, Cronbach's alpha and of two groups beside d (RPB, RBIS, D2ORL, D2ORN, SMD1,
-# SMD1H) and of paired 2 x 2 tables (MPRD, MPRR, MPOR, MPORC, MPPETO), with R and Debian's
-# r-cran-metafor:
+# SMD1H), of paired 2 x 2 tables (MPRD, MPRR, MPOR, MPORC, MPPETO), genotype counts (REH) and
+# hazard ratios with their intervals (GEN of their logs), with R and Debian's r-cran-metafor:
 #   Rscript tests/meta/make_family_measures.R tests/meta
 # On data sets metafor bundles (dat.pritz1997, dat.debruin2009, dat.hart1999, dat.nielweise2008,
 # dat.aloe2013, dat.bonett2010, dat.normand1999, dat.gibson2002) and rows drawn with a seed, with
@@ -14,12 +14,12 @@ args <- commandArgs(trailingOnly = TRUE)
 dir <- if (length(args)) args[1] else "."
 set.seed(20261215)
 columns <- c("xi", "ni", "ti", "x1i", "x2i", "t1i", "t2i", "mi", "sdi", "r2i", "ai", "bi", "ci",
-             "di", "m1i", "m2i", "sd1i", "sd2i", "n1i", "n2i", "ri")
+             "di", "m1i", "m2i", "sd1i", "sd2i", "n1i", "n2i", "ri", "hri", "ci.lo", "ci.hi")
 rows <- list()
 add <- function(kind, frame) {
   full <- as.data.frame(matrix(NA_real_, nrow(frame), length(columns), dimnames = list(NULL, columns)))
   for (n in names(frame)) full[[n]] <- frame[[n]]
-  rows[[length(rows) + 1]] <<- data.frame(kind = kind, full)
+  rows[[length(rows) + 1]] <<- data.frame(kind = kind, full, check.names = FALSE)
 }
 add("proportion", rbind(
   data.frame(xi = dat.pritz1997$xi, ni = dat.pritz1997$ni),
@@ -60,6 +60,13 @@ add("paired", rbind(
   data.frame(ai = sample(0:40, 12, TRUE), bi = sample(0:25, 12, TRUE), ci = sample(1:25, 12, TRUE),
              di = sample(0:60, 12, TRUE)),
   data.frame(ai = c(0, 5, 3), bi = c(4, 0, 2), ci = c(6, 3, 0), di = c(20, 11, 9))))
+# Genotype counts (homozygotes, heterozygotes, the other homozygotes), seeded.
+add("genotypes", data.frame(ai = sample(1:200, 15, TRUE), bi = sample(1:300, 15, TRUE),
+                            ci = sample(1:150, 15, TRUE)))
+# Hazard ratios as printed, with their 95% intervals: pooled under GEN as their logs.
+hr <- round(exp(rnorm(12, -0.2, 0.4)), 2)
+half <- runif(12, 0.1, 0.6)
+add("hazard", data.frame(hri = hr, ci.lo = round(hr * exp(-half), 2), ci.hi = round(hr * exp(half), 2)))
 gib <- dat.gibson2002
 add("two groups", rbind(
   data.frame(m1i = c(norm$m1i, gib$m1i), sd1i = c(norm$sd1i, gib$sd1i), n1i = c(norm$n1i, gib$n1i),
@@ -68,7 +75,8 @@ add("two groups", rbind(
              n1i = sample(3:90, 15, TRUE), m2i = round(rnorm(15, 9, 3), 2),
              sd2i = round(runif(15, 0.5, 5), 2), n2i = sample(3:90, 15, TRUE))))
 all <- do.call(rbind, rows)
-all <- all[!is.na(all$ni) | all$kind %in% c("rate", "rates", "two groups", "paired"), ]
+all <- all[!is.na(all$ni) | all$kind %in% c("rate", "rates", "two groups", "paired", "genotypes",
+                                            "hazard"), ]
 all <- cbind(id = seq_len(nrow(all)), all)
 write.csv(all, file.path(dir, "family_measures.csv"), row.names = FALSE, na = "")
 measures <- list(
@@ -76,7 +84,7 @@ measures <- list(
   rates = c("IRR", "IRD", "IRSD"), partial = c("PCOR", "ZPCOR", "SPCOR"),
   mean = c("MN", "MNLN", "CVLN", "SDLN", "SMN"),
   change = c("MC", "SMCR", "SMCRH", "ROMC", "CVRC", "VRC"), alpha = c("ARAW", "AHW", "ABT"),
-  paired = c("MPRD", "MPRR", "MPOR", "MPORC", "MPPETO"),
+  paired = c("MPRD", "MPRR", "MPOR", "MPORC", "MPPETO"), genotypes = "REH", hazard = "GEN",
   "two groups" = c("RPB", "RBIS", "D2ORL", "D2ORN", "SMD1", "SMD1H"))
 out <- list()
 for (kind in names(measures)) {
@@ -92,6 +100,9 @@ for (kind in names(measures)) {
                       data = part),
       alpha = escalc(m, ai = ai, mi = mi, ni = ni, data = part),
       paired = escalc(m, ai = ai, bi = bi, ci = ci, di = di, data = part),
+      genotypes = escalc(m, ai = ai, bi = bi, ci = ci, data = part),
+      hazard = escalc(m, yi = log(part$hri),
+                      sei = (log(part$ci.hi) - log(part$ci.lo)) / (2 * qnorm(0.975))),
       escalc(m, m1i = m1i, sd1i = sd1i, n1i = n1i, m2i = m2i, sd2i = sd2i, n2i = n2i,
              data = part)))
     out[[paste(kind, m)]] <- data.frame(id = part$id, measure = m, yi = e$yi, vi = e$vi)
