@@ -80,6 +80,10 @@ int RunMeta(std::FILE* in, const MetaOptions& options, AuditPage* audit, std::si
     std::fprintf(stderr, "quorvane-calc: checks across the studies: %s (said in check)\n",
                  counted.Text().c_str());
   }
+  if (const std::string unchecked = table.AcrossCounted().Unchecked(); !unchecked.empty()) {
+    std::fprintf(stderr, "quorvane-calc: what the checks across the studies cannot see: %s\n",
+                 unchecked.c_str());
+  }
   if (const MetaTable::Shared shared = table.SharedStudies(); shared.repeated) {
     std::fprintf(stderr,
                  "quorvane-calc: %zu effects from %zu studies (the study column), %zu of them with "
@@ -400,12 +404,14 @@ const Command* MetaCommand() {
           "--audit writes one HTML page: the command, the input's SHA-256, the rows to look at,\n"
           "and how every study's values were made.\n"
           "Checks across the studies add to 'check' what no row shows on its own: SDs that look\n"
-          "like standard errors, a study entered twice, a study far from the rest (studentized\n"
-          "residual beyond 3), a mean a power of ten from the others, ni against n1i + n2i; with\n"
-          "a column 'items' (and 'scale.min', 'scale.max'), means and SDs that no whole-number\n"
-          "scores give (GRIM, GRIMMER). An 'outcome' column groups the comparisons. Standard\n"
-          "error counts them. They hold every row to the table's end; --no-across streams\n"
-          "without them.\n"
+          "like standard errors, CI half-widths or variances, an SD far too large, a study\n"
+          "entered twice (where chance does not explain it), a column filled down, a study far\n"
+          "from the rest (studentized residual beyond 3), a mean a power of ten from the others,\n"
+          "ni against n1i + n2i; with a column 'items' (and 'scale.min', 'scale.max'), means and\n"
+          "SDs that no whole-number scores give (GRIM, GRIMMER). An 'outcome' column groups the\n"
+          "comparisons. Standard error counts them, and says what the data cannot show (outcomes\n"
+          "of fewer than 5 studies, groups under 9). They hold every row to the table's end;\n"
+          "--no-across streams without them.\n"
           "--explain prints the formulas and their sources.\n"
           "--compare reads two coders' files of the same studies, matched by label (the first\n"
           "column meta does not read; a label repeated is matched in its order), and writes one\n"

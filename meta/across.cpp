@@ -168,9 +168,71 @@ void WholeScores(const std::vector<Facts>& rows, Words& said, AcrossCounts& coun
   }
 }
 
-// Two rows read from the same values, or with the same yi and vi: one study entered twice.
-// Found by sorting keys, so that equal ones lie side by side (a million rows in a blink, where a
-// hash table's lookups would miss the cache on every row).
+std::uint64_t GroupOf(const Facts& f) {
+  return (std::uint64_t{f.outcome} << 32) | f.route;
+}
+
+// For each (outcome, route) group of `wanted`: how many of its pairs of rows would agree on all
+// their values by chance alone. Over the group's rows, each repeat counted once (`again` marks
+// the later copies), the chance that two share a column's value is Σ c (c − 1) / (m (m − 1))
+// over its values' counts c, at least 1 / m² (no tie among a few rows does not make one
+// impossible); the product over the route's columns (taken as independent) the chance they share
+// them all; times the m (m − 1) / 2 pairs.
+std::unordered_map<std::uint64_t, double> ChancePairs(const std::vector<Facts>& rows,
+                                                      const std::vector<std::uint64_t>& wanted,
+                                                      const std::vector<char>& again) {
+  std::unordered_map<std::uint64_t, double> size;
+  for (std::uint64_t g : wanted) size.emplace(g, 0);
+  struct Count {
+    std::uint64_t group;
+    std::uint8_t place;
+    double n;
+  };
+  std::unordered_map<std::uint64_t, Count> counts;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Facts& f = rows[i];
+    const auto found = size.find(GroupOf(f));
+    if (!f.route || found == size.end() || again[i]) continue;
+    found->second += 1;
+    for (std::uint8_t at = 0; at < f.value_count; ++at) {
+      Key key;
+      key.Mix(found->first);
+      key.Mix(std::uint64_t{at});
+      key.Mix(std::uint64_t{f.values[at]});
+      auto [it, fresh] = counts.try_emplace(key.value, Count{found->first, at, 0});
+      it->second.n += 1;
+    }
+  }
+  // Σ c (c − 1) per place, and which places the group's rows have.
+  std::unordered_map<std::uint64_t, std::array<double, 8>> ties, seen;
+  for (const auto& [key, c] : counts) {
+    ties[c.group][c.place] += c.n * (c.n - 1);
+    seen[c.group][c.place] = 1;
+  }
+  std::unordered_map<std::uint64_t, double> expected;
+  for (const auto& [g, m] : size) {
+    double chance = 1;
+    for (std::size_t at = 0; at < 8; ++at) {
+      if (seen[g][at]) chance *= std::max(m > 1 ? ties[g][at] / (m * (m - 1)) : 1.0, 1 / (m * m));
+    }
+    expected[g] = m * (m - 1) / 2 * chance;
+  }
+  return expected;
+}
+
+// How likely a coincidence is, in words: "about 1 in 4000" (no thousands' mark: a CSV field).
+std::string OneIn(double chance) {
+  if (!(chance > 1e-6)) return "under 1 in a million";
+  const double n = 1 / chance;
+  const double unit = std::pow(10.0, std::max(0.0, std::floor(std::log10(n)) - 1));
+  return "about 1 in " + Whole(std::round(n / unit) * unit);
+}
+
+// Two rows of one outcome read from the same values, where chance at the printed precision does
+// not explain it (fewer than 1 in 100 tables like it would hold such a pair): one study entered
+// twice. A row filled from its reported text alone has no values of its own: the same yi and vi
+// as another row's then say it. Found by sorting keys, so that equal ones lie side by side (a
+// million rows in a blink, where a hash table's lookups would miss the cache on every row).
 void Twice(const std::vector<Facts>& rows, Words& said, AcrossCounts& counts,
            std::vector<bool>& flagged) {
   struct Keyed {
@@ -181,54 +243,91 @@ void Twice(const std::vector<Facts>& rows, Words& said, AcrossCounts& counts,
   std::vector<Keyed> by_values, by_result;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Facts& f = rows[i];
-    if (f.key) by_values.push_back({f.key, i});
+    if (f.key && !f.no_events) {
+      Key key;
+      key.Mix(f.key);
+      key.Mix(std::uint64_t{f.outcome});
+      by_values.push_back({key.value, i});
+    }
     if (Given(f.yi) && Given(f.vi)) {
       Key key;
       key.Mix(f.yi);
       key.Mix(f.vi);
+      key.Mix(std::uint64_t{f.outcome});
       by_result.push_back({key.value, i});
     }
   }
   std::sort(by_values.begin(), by_values.end());
   std::sort(by_result.begin(), by_result.end());
-  // Per row, the rows it repeats or is repeated by, and whether by its values.
-  std::vector<std::pair<std::size_t, std::vector<std::size_t>>> same;  // (row, others)
-  std::vector<char> by_key(rows.size());
-  const auto runs = [&](const std::vector<Keyed>& sorted, bool values) {
+  // The runs of equal keys: [begin, end) in the sorted list.
+  const auto runs_of = [](const std::vector<Keyed>& sorted) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
     for (std::size_t a = 0; a < sorted.size();) {
       std::size_t b = a + 1;
       while (b < sorted.size() && sorted[b].key == sorted[a].key) ++b;
-      if (b - a > 1) {
-        for (std::size_t x = a; x < b; ++x) {
-          const std::size_t row = sorted[x].row;
-          // A pair found by its values is not said again by its result.
-          if (!values && by_key[row]) continue;
-          if (!values && rows[row].yi != rows[sorted[a].row].yi) continue;
-          // Up to five of the others named (a run of thousands is one repeated row).
-          std::vector<std::size_t> others;
-          for (std::size_t y = a; y < b && others.size() < 6; ++y) {
-            if (y != x) others.push_back(sorted[y].row);
-          }
-          same.emplace_back(row, std::move(others));
-          if (values) by_key[row] = 1;
-        }
-      }
+      if (b - a > 1) runs.emplace_back(a, b);
       a = b;
     }
+    return runs;
   };
-  runs(by_values, true);
-  runs(by_result, false);
-  std::sort(same.begin(), same.end());
-  for (const auto& [i, others] : same) {
-    std::string list;
-    for (std::size_t j = 0; j < std::min<std::size_t>(others.size(), 5); ++j) {
-      list += (list.empty() ? "" : ", ") + std::to_string(others[j] + 1);
+  const auto value_runs = runs_of(by_values), result_runs = runs_of(by_result);
+  std::vector<std::uint64_t> wanted;
+  std::vector<char> again(value_runs.empty() ? 0 : rows.size());
+  for (const auto& [a, b] : value_runs) {
+    wanted.push_back(GroupOf(rows[by_values[a].row]));
+    for (std::size_t x = a + 1; x < b; ++x) again[by_values[x].row] = 1;
+  }
+  const auto expected = value_runs.empty() ? std::unordered_map<std::uint64_t, double>{}
+                                           : ChancePairs(rows, wanted, again);
+  // Per row, the rows it repeats or is repeated by, and how likely by chance (NaN: by its result).
+  struct Same {
+    std::size_t row;
+    std::vector<std::size_t> others;
+    double chance;
+    bool operator<(const Same& o) const { return row < o.row; }
+  };
+  std::vector<Same> same;
+  std::vector<char> by_key(rows.size());
+  const auto add = [&](const std::vector<Keyed>& sorted, std::size_t a, std::size_t b, double chance) {
+    for (std::size_t x = a; x < b; ++x) {
+      const std::size_t row = sorted[x].row;
+      // Up to five of the others named (a run of thousands is one repeated row).
+      std::vector<std::size_t> others;
+      for (std::size_t y = a; y < b && others.size() < 6; ++y) {
+        if (y != x) others.push_back(sorted[y].row);
+      }
+      same.push_back({row, std::move(others), chance});
+      by_key[row] = 1;
     }
-    if (others.size() > 5) list += " and more";
-    said.Add(i, std::string(by_key[i] ? "the same values as row " : "the same yi and vi as row ") +
-                    list + ": one study entered twice?");
+  };
+  for (const auto& [a, b] : value_runs) {
+    const double chance = expected.at(GroupOf(rows[by_values[a].row]));
+    if (chance < 0.01) add(by_values, a, b, chance);
+  }
+  for (const auto& [a, b] : result_runs) {
+    // Said by its result only where a row of it has no values of its own, and none is said yet.
+    bool reported = false, said_already = false;
+    for (std::size_t x = a; x < b; ++x) {
+      reported = reported || !rows[by_result[x].row].key;
+      said_already = said_already || by_key[by_result[x].row];
+    }
+    if (reported && !said_already && rows[by_result[a].row].yi == rows[by_result[b - 1].row].yi) {
+      add(by_result, a, b, NAN);
+    }
+  }
+  std::sort(same.begin(), same.end());
+  for (const Same& s : same) {
+    std::string list;
+    for (std::size_t j = 0; j < std::min<std::size_t>(s.others.size(), 5); ++j) {
+      list += (list.empty() ? "" : ", ") + std::to_string(s.others[j] + 1);
+    }
+    if (s.others.size() > 5) list += " and more";
+    said.Add(s.row, std::isnan(s.chance)
+                        ? "the same yi and vi as row " + list + ": one study entered twice?"
+                        : "the same values as row " + list + ": one study entered twice? (two " +
+                              "studies of this table agree so by chance " + OneIn(s.chance) + ")");
     ++counts.twice;
-    flagged[i] = true;
+    flagged[s.row] = true;
   }
 }
 
@@ -237,12 +336,16 @@ void Twice(const std::vector<Facts>& rows, Words& said, AcrossCounts& counts,
 struct Arms {
   using Value = std::pair<double, std::size_t>;
   std::vector<Value> values;
-  // A row has two arms, so the least value of the other rows is among the three least.
+  // The least and greatest values, as many as the 10th percentile of the others needs: a row has
+  // two arms, so that of the other rows is among the q + 3 least.
   std::vector<Value> least, greatest;
+  std::size_t q = 0;                     // the 10th percentile's place among the others
   Value middle{NAN, 0}, below{NAN, 0};  // the values at n/2 and n/2 - 1 in order
 
   void Settle() {
-    const std::size_t n = values.size(), k = std::min<std::size_t>(3, n);
+    const std::size_t n = values.size();
+    q = n > 2 ? (n - 3) / 10 : 0;
+    const std::size_t k = std::min<std::size_t>(q + 3, n);
     least.resize(k);
     greatest.resize(k);
     std::partial_sort_copy(values.begin(), values.end(), least.begin(), least.end());
@@ -254,33 +357,57 @@ struct Arms {
     middle = *mid;
     if (n > 1) below = *std::max_element(values.begin(), mid);
   }
-  // The smallest and largest values of rows other than `row`.
-  std::pair<double, double> Others(std::size_t row) const {
-    double lo = NAN, hi = NAN;
-    for (const auto& [v, r] : least) {
-      if (r != row) {
-        lo = v;
-        break;
+  // The `place`-th smallest and largest values of rows other than `row` (from 0).
+  std::pair<double, double> Others(std::size_t row, std::size_t place = 0) const {
+    const auto pick = [&](const std::vector<Value>& sorted) -> double {
+      std::size_t seen = 0;
+      for (const auto& [v, r] : sorted) {
+        if (r != row && seen++ == place) return v;
       }
-    }
-    for (const auto& [v, r] : greatest) {
-      if (r != row) {
-        hi = v;
-        break;
-      }
-    }
-    return {lo, hi};
+      return NAN;
+    };
+    return {pick(least), pick(greatest)};
   }
+  // The 10th and 90th percentiles of the other rows' values: one odd study moves neither.
+  std::pair<double, double> Percentiles(std::size_t row) const { return Others(row, q); }
   double Median() const {
     return values.size() % 2 ? middle.first : (below.first + middle.first) / 2;
   }
 };
 
-// An SE typed as the SD: a row's SDs far below the other studies' (as shares of their means
-// where every mean of the outcome is above 0: a scale of ratios), while SD × √n fits them; or
-// one group's SD far below the other's while SD × √n fits it.
-void SeAsSd(const std::vector<Facts>& rows, const std::vector<std::size_t>& group, Words& said,
-            AcrossCounts& counts, std::vector<bool>& flagged) {
+// What an SD typed in place of another figure is, with the factor that undoes it: an SE
+// (SD = SE √n) or a 95% CI's half-width (SD = half-width √n / 1.96).
+struct Mistaken {
+  const char* what;
+  double factor;  // SD = s √n / factor
+  // The undoing in words, after s: " × √40" or " × √40 / 1.96".
+  std::string Undo(double n) const {
+    return " \u00d7 \u221a" + Whole(n) + (factor == 1 ? "" : " / 1.96");
+  }
+};
+const Mistaken kSe{"a standard error", 1};
+const Mistaken kHalfWidth{"a 95% CI's half-width (1.96 SE)", 1.96};
+
+// Of an SE or a half-width, the one whose undoing brings s √n / factor nearest `target` (within
+// a factor of `within`), if either does.
+const Mistaken* Nearest(double s, double n, double target, double within) {
+  const Mistaken* best = nullptr;
+  double closest = std::log(within);
+  for (const Mistaken* m : {&kSe, &kHalfWidth}) {
+    const double off = std::abs(std::log(s * std::sqrt(n) / m->factor / target));
+    if (off < closest) closest = off, best = m;
+  }
+  return best;
+}
+
+// SDs that are other figures: an SE or a 95% CI's half-width (far below the other studies' SDs,
+// or the other group's, while undone it fits them), a variance (far above, while its root fits),
+// or an SD far too large for its mean. Against the other studies as shares of their means where
+// every mean of the outcome is above 0 (a scale of ratios; SDs of counts grow with their means),
+// against their 10th and 90th percentiles (one odd study hides no error), and within a row as
+// shares of its own means where both are above 0.
+void SpreadErrors(const std::vector<Facts>& rows, const std::vector<std::size_t>& group, Words& said,
+                  AcrossCounts& counts, std::vector<bool>& flagged) {
   std::vector<std::size_t> with;
   bool ratio = true;
   for (std::size_t i : group) {
@@ -302,58 +429,127 @@ void SeAsSd(const std::vector<Facts>& rows, const std::vector<std::size_t>& grou
   const double median = across ? arms.Median() : NAN;
   for (std::size_t i : with) {
     const Facts& f = rows[i];
-    // An SE is told from an SD only where √n is 3 or more.
-    if (!(f.n1 >= 9 && f.n2 >= 9)) continue;
-    const double v1 = value(f, 1), v2 = value(f, 2);
-    const double w1 = v1 * std::sqrt(f.n1), w2 = v2 * std::sqrt(f.n2);
+    // Plain doubles: clang 14 (Emscripten's) captures no structured binding in a lambda.
+    const std::pair<double, double> percentiles = arms.Percentiles(i);
+    const double lo = percentiles.first, hi = percentiles.second;
+    const auto others = [&] {
+      return "the other studies' SDs are " + Two(lo) + " to " + Two(hi) +
+             (ratio ? " of their means" : "") + " (10th to 90th percentile)";
+    };
+    const double v[3] = {0, value(f, 1), value(f, 2)};
+    const double n[3] = {0, f.n1, f.n2}, sd[3] = {0, f.sd1, f.sd2};
+    const bool told = f.n1 >= 9 && f.n2 >= 9;  // an SE is told from an SD where √n is 3 or more
+    if (!told) ++counts.small_groups;
     if (across) {
-      const auto [lo, hi] = arms.Others(i);
-      // Far below: under half the least of the others' and a quarter of the middle one; and
-      // SD × √n among the others'.
-      const bool far_below = std::max(v1, v2) < lo / 2 && std::max(v1, v2) < median / 4;
-      const bool fits = w1 >= lo / 2 && w1 <= hi * 2 && w2 >= lo / 2 && w2 <= hi * 2;
-      if (far_below && fits) {
-        std::string words = "SDs look like standard errors: " + Two(f.sd1) + " and " + Two(f.sd2);
-        if (ratio) {
-          words += " (" + Two(v1) + " and " + Two(v2) + " of their means, where the other " +
-                   "studies' are " + Two(lo) + " to " + Two(hi) + ")";
-        } else {
-          words += ", where the other studies' SDs are " + Two(lo) + " to " + Two(hi);
+      // Both groups far below: under half the 10th percentile and a quarter of the median,
+      // while undone both fit the others.
+      const auto fits = [&](int arm, const Mistaken& m) {
+        const double w = v[arm] * std::sqrt(n[arm]) / m.factor;
+        return w >= lo / 2 && w <= hi * 2;
+      };
+      const auto below = [&](int arm) { return v[arm] < lo / 2 && v[arm] < median / 4; };
+      if (told && below(1) && below(2)) {
+        const Mistaken& m = fits(1, kSe) && fits(2, kSe) ? kSe : kHalfWidth;
+        if (fits(1, m) && fits(2, m)) {
+          said.Add(i, "SDs look like " + std::string(m.factor == 1 ? "standard errors" : "95% CI half-widths") +
+                          ": " + Two(f.sd1) + " and " + Two(f.sd2) +
+                          (ratio ? " (" + Two(v[1]) + " and " + Two(v[2]) + " of their means)" : "") +
+                          ", where " + others() + "; SD \u00d7 \u221an" +
+                          (m.factor == 1 ? "" : " / 1.96") + " would be " +
+                          Two(f.sd1 * std::sqrt(f.n1) / m.factor) + " and " +
+                          Two(f.sd2 * std::sqrt(f.n2) / m.factor));
+          ++counts.se_as_sd;
+          flagged[i] = true;
+          continue;
         }
-        words += "; SD \u00d7 \u221an would be " + Two(f.sd1 * std::sqrt(f.n1)) + " and " +
-                 Two(f.sd2 * std::sqrt(f.n2));
-        said.Add(i, words);
+      }
+      // One group far below (the other not), while undone it fits the others.
+      bool one = false;
+      for (int arm = 1; arm <= 2 && !one; ++arm) {
+        if (!told || !below(arm) || below(3 - arm)) continue;
+        const Mistaken* m = fits(arm, kSe) ? &kSe : fits(arm, kHalfWidth) ? &kHalfWidth : nullptr;
+        if (!m) continue;
+        said.Add(i, std::string(SdName(arm)) + " looks like " + m->what + ": " + Two(sd[arm]) +
+                        (ratio ? " (" + Two(v[arm]) + " of its mean)" : "") + ", where " + others() +
+                        "; " + Two(sd[arm]) + m->Undo(n[arm]) + " = " +
+                        Two(sd[arm] * std::sqrt(n[arm]) / m->factor));
+        ++counts.se_as_sd;
+        flagged[i] = one = true;
+      }
+      if (one) continue;
+      // One group's SD far above the others while its root fits them: a variance.
+      bool done = false;
+      for (int arm = 1; arm <= 2 && !done; ++arm) {
+        const double root = std::sqrt(sd[arm]), root_v = ratio ? root / (arm == 1 ? f.m1 : f.m2) : root;
+        if (sd[arm] > 1.5 && v[arm] > 3 * hi && root_v >= lo / 1.5 && root_v <= hi * 1.5) {
+          said.Add(i, std::string(SdName(arm)) + " = " + Fig(sd[arm], arm == 1 ? f.dsd1 : f.dsd2, 0) +
+                          " looks like a variance: its root, " + Two(root) + ", fits where " +
+                          others());
+          ++counts.variance;
+          flagged[i] = done = true;
+        } else if (ratio && v[arm] > 10 * hi && v[arm] > 2) {
+          said.Add(i, std::string(SdName(arm)) + " = " + Fig(sd[arm], arm == 1 ? f.dsd1 : f.dsd2, 0) +
+                          " is " + Two(v[arm]) + " times its mean, where " + others() +
+                          ": an SD far too large (a typing error?)");
+          ++counts.too_large;
+          flagged[i] = done = true;
+        }
+      }
+      if (done) continue;
+    }
+    // One group's SD far below the other's, and as a share of its mean too where both means
+    // are above 0 (SDs of counts grow with their means), while undone it fits the other's.
+    const int small = f.sd1 < f.sd2 ? 1 : 2;
+    const double s = sd[small], big = sd[3 - small];
+    const bool shares = f.m1 > 0 && f.m2 > 0;
+    const double share_s = shares ? s / (small == 1 ? f.m1 : f.m2) : 0;
+    const double share_big = shares ? big / (small == 1 ? f.m2 : f.m1) : 1;
+    // The larger SD the smaller's square: a variance (SDs above 1.5, so that squares grow),
+    // where that explains the two better than an SE or a half-width would.
+    const double root = std::sqrt(big), as_variance = std::abs(std::log(root / s));
+    const bool variance = s > 1.5 && big > 3 * s && as_variance < std::log(1.1);
+    const Mistaken* m = told && s < big / 3 && share_s < share_big / 2 ? Nearest(s, n[small], big, 1.3) : nullptr;
+    if (m && variance &&
+        as_variance < std::abs(std::log(s * std::sqrt(n[small]) / m->factor / big))) {
+      m = nullptr;
+    }
+    if (m) {
+      {
+        said.Add(i, std::string(SdName(small)) + " looks like " + m->what + ": " + Two(s) + " beside " +
+                        SdName(3 - small) + " = " + Two(big) + "; " + Two(s) + m->Undo(n[small]) + " = " +
+                        Two(s * std::sqrt(n[small]) / m->factor));
         ++counts.se_as_sd;
         flagged[i] = true;
         continue;
       }
     }
-    // One group's SD against the other's.
-    const int small = f.sd1 < f.sd2 ? 1 : 2;
-    const double s = small == 1 ? f.sd1 : f.sd2, big = small == 1 ? f.sd2 : f.sd1;
-    const double n = small == 1 ? f.n1 : f.n2;
-    const double grown = s * std::sqrt(n);
-    if (s < big / 3 && grown > big / 1.3 && grown < big * 1.3) {
-      said.Add(i, std::string(SdName(small)) + " looks like a standard error: " + Two(s) +
-                      " beside " + SdName(3 - small) + " = " + Two(big) + "; " + Two(s) +
-                      " \u00d7 \u221a" + Whole(n) + " = " + Two(grown));
-      ++counts.se_as_sd;
+    if (variance) {
+      said.Add(i, std::string(SdName(3 - small)) + " looks like a variance: " + Two(big) + " beside " +
+                      SdName(small) + " = " + Two(s) + "; its root is " + Two(root));
+      ++counts.variance;
       flagged[i] = true;
     }
   }
 }
 
-// A mean a power of ten away from the other studies' means of the outcome, where those agree
-// within a factor of eight: a decimal slip, or another unit.
+// A mean a power of ten away from its study's other mean, where the other studies' two means lie
+// close, or from the other studies' means, where those agree within a factor of eight: a decimal
+// slip, or another unit. By the means' sizes, so that change scores below 0 are checked too (a
+// zero mean has no power of ten, and is passed over). A power of ten is 10 within a factor of
+// 1.26 of the study's other mean (7.9 to 12.6 times), 1.41 of the other studies' (7.1 to 14.1):
+// real effects of 6 or 16 times are no slips.
 void Slips(const std::vector<Facts>& rows, const std::vector<std::size_t>& group, Words& said,
            AcrossCounts& counts, std::vector<bool>& flagged) {
+  constexpr double kNear = 0.1, kNearOthers = 0.15;  // log10(1.26), log10(1.41)
+  const auto usable = [](const Facts& f) {
+    return Given(f.m1) && Given(f.m2) && f.m1 != 0 && f.m2 != 0;
+  };
   Arms arms;
   for (std::size_t i : group) {
     const Facts& f = rows[i];
-    if (!Given(f.m1) || !Given(f.m2)) continue;
-    if (!(f.m1 > 0 && f.m2 > 0)) return;  // not a scale of ratios: a power of ten means nothing
-    arms.values.emplace_back(std::log10(f.m1), i);
-    arms.values.emplace_back(std::log10(f.m2), i);
+    if (!usable(f)) continue;
+    arms.values.emplace_back(std::log10(std::abs(f.m1)), i);
+    arms.values.emplace_back(std::log10(std::abs(f.m2)), i);
   }
   if (arms.values.size() < 10) return;
   arms.Settle();
@@ -361,28 +557,28 @@ void Slips(const std::vector<Facts>& rows, const std::vector<std::size_t>& group
   Arms apart;
   for (std::size_t i : group) {
     const Facts& f = rows[i];
-    if (f.m1 > 0 && f.m2 > 0) apart.values.emplace_back(std::abs(std::log10(f.m1 / f.m2)), i);
+    if (usable(f)) apart.values.emplace_back(std::abs(std::log10(std::abs(f.m1 / f.m2))), i);
   }
   apart.Settle();
   for (std::size_t i : group) {
     const Facts& f = rows[i];
-    if (!(f.m1 > 0 && f.m2 > 0)) continue;
+    if (!usable(f)) continue;
     const auto [lo, hi] = arms.Others(i);
-    // A mean a power of ten from its own study's other mean, where the other studies' two
-    // means lie close together (the middle of them within a factor of 1.4): the one of the two
-    // farther from the other studies' means is said.
-    const double gap = std::log10(f.m1 / f.m2), power = std::round(gap);
+    // A mean a power of ten from its own study's other mean (of the same sign), where the other
+    // studies' two means lie close together (the middle of them within a factor of 1.4): the one
+    // of the two farther from the other studies' means is said.
+    const double gap = std::log10(std::abs(f.m1 / f.m2)), power = std::round(gap);
     const double typical = apart.middle.second == i && apart.values.size() > 1
                                ? apart.below.first
                                : apart.middle.first;
-    if (power != 0 && std::abs(gap - power) <= 0.25 && std::abs(gap) >= 0.75 &&
-        typical < std::log10(1.4)) {
+    if (power != 0 && f.m1 / f.m2 > 0 && std::abs(gap - power) <= kNear && typical < std::log10(1.4)) {
       const double middle = (lo + hi) / 2;
-      const int arm = std::abs(std::log10(f.m1) - middle) > std::abs(std::log10(f.m2) - middle) ? 1 : 2;
+      const int arm = std::abs(std::log10(std::abs(f.m1)) - middle) >
+                              std::abs(std::log10(std::abs(f.m2)) - middle) ? 1 : 2;
       const double m = arm == 1 ? f.m1 : f.m2, other = arm == 1 ? f.m2 : f.m1;
       const double times = std::pow(10.0, std::abs(power));
       said.Add(i, std::string(MeanName(arm)) + " = " + Fig(m, arm == 1 ? f.dm1 : f.dm2, 0) +
-                      " is about " + (m > other ? Whole(times) + " times " : "1/" + Whole(times) + " of ") +
+                      " is about " + (std::abs(m) > std::abs(other) ? Whole(times) + " times " : "1/" + Whole(times) + " of ") +
                       MeanName(3 - arm) + " = " + Fig(other, arm == 1 ? f.dm2 : f.dm1, 0) +
                       ", where the other studies' two means are close: a decimal slip, or another "
                       "unit?");
@@ -395,21 +591,66 @@ void Slips(const std::vector<Facts>& rows, const std::vector<std::size_t>& group
     std::string words;
     for (int arm = 1; arm <= 2; ++arm) {
       const double m = arm == 1 ? f.m1 : f.m2;
-      const double away = std::log10(m) - middle;
+      const double away = std::log10(std::abs(m)) - middle;
       const double power = std::round(away);
-      if (power == 0 || std::abs(away - power) > 0.25 || std::abs(away) < 0.75) continue;
+      // Against the middle of the others' range, which spreads by itself: within a factor of 1.4.
+      if (power == 0 || std::abs(away - power) > kNearOthers) continue;
       const char* how = power == 1 ? "about 10 times" : power == 2 ? "about 100 times"
                         : power == -1 ? "about a tenth of" : power == -2 ? "about a hundredth of"
                                                              : "powers of ten away from";
       words += (words.empty() ? "" : "; ") + std::string(MeanName(arm)) + " = " +
                Fig(m, arm == 1 ? f.dm1 : f.dm2, 0) + " is " + how + " the other studies' means (" +
                Two(std::pow(10.0, lo)) + " to " + Two(std::pow(10.0, hi)) +
+               (arms.values.size() < 2 * group.size() || f.m1 < 0 ? " in size" : "") +
                "): a decimal slip, or another unit?";
     }
     if (words.empty()) continue;
     said.Add(i, words);
     ++counts.slip;
     flagged[i] = true;
+  }
+}
+
+// A column filled down by dragging in a spreadsheet: five or more rows in a row whose values rise
+// or fall by the same step (770.05, 771.05, 772.05, ...), which measured values hardly ever do.
+void FilledDown(const std::vector<Facts>& rows, const std::vector<std::size_t>& group, Words& said,
+                AcrossCounts& counts, std::vector<bool>& flagged) {
+  constexpr std::size_t kLeast = 5;
+  struct Column {
+    const char* name;
+    double Facts::*value;
+    std::int8_t Facts::*decimals;
+  };
+  static constexpr Column kColumns[] = {{"m1i", &Facts::m1, &Facts::dm1},
+                                        {"m2i", &Facts::m2, &Facts::dm2},
+                                        {"sd1i", &Facts::sd1, &Facts::dsd1},
+                                        {"sd2i", &Facts::sd2, &Facts::dsd2}};
+  for (const Column& c : kColumns) {
+    for (std::size_t a = 0; a + 1 < group.size();) {
+      const auto value = [&](std::size_t at) { return rows[group[at]].*c.value; };
+      const double step = value(a + 1) - value(a);
+      std::size_t b = a + 1;
+      const auto same_step = [&](std::size_t at) {
+        const double d = value(at) - value(at - 1);
+        return Given(d) && std::abs(d - step) <= 1e-9 * (std::abs(value(at)) + std::abs(step));
+      };
+      if (Given(step) && step != 0) {
+        while (b + 1 < group.size() && same_step(b + 1)) ++b;
+      }
+      if (step != 0 && Given(step) && b - a + 1 >= kLeast) {
+        const int d = rows[group[a]].*c.decimals;
+        for (std::size_t at = a; at <= b; ++at) {
+          said.Add(group[at], std::string(c.name) + " = " + Fig(value(at), d, 0) +
+                                  " is one of a series down rows " + std::to_string(group[a] + 1) +
+                                  " to " + std::to_string(group[b] + 1) + " (" + Fig(value(a), d, 0) +
+                                  ", " + Fig(value(a + 1), d, 0) + ", ... a step of " +
+                                  Fig(step, d, 0) + "): filled down by dragging?");
+          ++counts.filled_down;
+          flagged[group[at]] = true;
+        }
+      }
+      a = b;
+    }
   }
 }
 
@@ -424,7 +665,10 @@ void Far(const std::vector<Facts>& rows, const std::vector<std::size_t>& group, 
       all.push_back({rows[i].yi, rows[i].vi});
     }
   }
-  if (all.size() < 5) return;
+  if (all.size() < 5) {
+    counts.few_studies += all.size();
+    return;
+  }
   const std::vector<double> z = Rstudent(all);
   for (std::size_t at = 0; at < all.size(); ++at) {
     if (!(std::abs(z[at]) > 3)) continue;
@@ -531,6 +775,12 @@ Facts FactsOf(const Study& s, const std::array<int, kFieldCount>& decimals, cons
   f.dm2 = places(Field::m2i);
   f.dsd1 = places(Field::sd1i);
   f.dsd2 = places(Field::sd2i);
+  {
+    const double a = get(Field::ai), c = get(Field::ci);
+    const double b = Given(get(Field::bi)) ? get(Field::bi) : get(Field::n1i) - a;
+    const double d = Given(get(Field::di)) ? get(Field::di) : get(Field::n2i) - c;
+    f.no_events = (a == 0 && c == 0) || (b == 0 && d == 0);
+  }
   if (r.error.empty()) {
     const auto& yi = r.values[static_cast<std::size_t>(Output::yi)];
     const auto& vi = r.values[static_cast<std::size_t>(Output::vi)];
@@ -543,6 +793,7 @@ Facts FactsOf(const Study& s, const std::array<int, kFieldCount>& decimals, cons
   if (!r.route.empty()) {
     Key key;
     for (char c : r.route) key.Mix(std::uint64_t{static_cast<unsigned char>(c)});
+    f.route = static_cast<std::uint32_t>(key.value ^ (key.value >> 32)) | 1;
     std::string_view rest = r.route;
     bool any = false;  // a row filled from its reported text alone has none of its own
     while (!rest.empty()) {
@@ -554,6 +805,11 @@ Facts FactsOf(const Study& s, const std::array<int, kFieldCount>& decimals, cons
         if (s[i] && name == kFieldNames[i]) {  // filled first: few are
           key.Mix(*s[i]);
           any = true;
+          if (f.value_count < f.values.size()) {
+            Key one;
+            one.Mix(*s[i]);
+            f.values[f.value_count++] = static_cast<std::uint32_t>(one.value ^ (one.value >> 32));
+          }
         }
       }
       rest.remove_prefix(std::min(end + 1, rest.size()));
@@ -579,6 +835,23 @@ std::string AcrossCounts::Text() const {
       "rows with an SD no whole-number scores give (GRIMMER)");
   add(scale, "row beyond its scale", "rows beyond their scale");
   add(sizes, "row whose group sizes do not add up to ni", "rows whose group sizes do not add up to ni");
+  add(variance, "row with a variance as its SD", "rows with a variance as their SD");
+  add(too_large, "row with an SD far too large", "rows with an SD far too large");
+  add(filled_down, "value filled down", "values filled down");
+  return text;
+}
+
+std::string AcrossCounts::Unchecked() const {
+  std::string text;
+  if (few_studies) {
+    text += std::to_string(few_studies) + (few_studies == 1 ? " study" : " studies") +
+            " in outcomes of fewer than 5 (none can be told far from the rest)";
+  }
+  if (small_groups) {
+    text += std::string(text.empty() ? "" : ", ") + std::to_string(small_groups) +
+            (small_groups == 1 ? " row" : " rows") +
+            " with a group under 9 (an SE typed as its SD cannot be told from an SD)";
+  }
   return text;
 }
 
@@ -602,8 +875,9 @@ std::vector<std::string> CheckAcross(const std::vector<Facts>& rows, AcrossCount
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> groups;
   for (std::size_t i = 0; i < rows.size(); ++i) groups[rows[i].outcome].push_back(i);
   for (const auto& [outcome, group] : groups) {
-    SeAsSd(rows, group, said, counts, flagged);
+    SpreadErrors(rows, group, said, counts, flagged);
     Slips(rows, group, said, counts, flagged);
+    FilledDown(rows, group, said, counts, flagged);
     Far(rows, group, said, counts, flagged);
   }
   counts.flagged = static_cast<std::size_t>(std::count(flagged.begin(), flagged.end(), true));
@@ -612,20 +886,35 @@ std::vector<std::string> CheckAcross(const std::vector<Facts>& rows, AcrossCount
 
 std::string ExplainAcross() {
   return "Checks across the studies of a table (the check column; none fails a row):\n"
-         "  SDs like standard errors: a row's SDs far below the other studies' (as shares of their\n"
-         "    means where every mean is above 0), while SD x sqrt(n) fits them, or one group's SD\n"
-         "    far below the other's; the extraction error audits of meta-analyses find most often\n"
-         "    (Gotzsche, Hrobjartsson, Maric and Tendal 2007, JAMA 298:430-437; Cochrane Handbook\n"
-         "    6.5.2.2: SD = SE sqrt(n)).\n"
-         "  A study entered twice: the same route values, or the same yi and vi (Tramer, Reynolds,\n"
-         "    Moore and McQuay 1997, BMJ 315:635-640, on duplicate data in meta-analyses).\n"
-         "  Far from the rest: an externally studentized residual beyond 3 under the REML model,\n"
+         "  SDs like standard errors or 95% CI half-widths: a row's SDs below half the other\n"
+         "    studies' 10th percentile and a quarter of their median (as shares of their means\n"
+         "    where every mean is above 0), while SD x sqrt(n) (or / 1.96) fits them, or one\n"
+         "    group's SD (as a share of its mean where both are above 0) below a third of the\n"
+         "    other's while undone it fits within 30%; the extraction error audits of\n"
+         "    meta-analyses find these most often (Gotzsche, Hrobjartsson, Maric and Tendal 2007,\n"
+         "    JAMA 298:430-437; Cochrane Handbook 6.5.2.2: SD = SE sqrt(n), half-width = 1.96 SE).\n"
+         "    Only where both groups have 9 or more (sqrt(n) of 3): below, an SE is within the\n"
+         "    spread of SDs, and standard error counts such rows.\n"
+         "  SDs like variances: one above 3 times the others' 90th percentile whose root fits\n"
+         "    them, or the square of the other group's SD (SDs above 1.5); an SD above 10 times the\n"
+         "    others' 90th percentile of SD/mean (and twice its mean): far too large.\n"
+         "  A study entered twice: the same route values within an outcome, where chance does not\n"
+         "    explain it: the chance two rows share each value, sum of (count/m)^2 over the\n"
+         "    outcome's rows, multiplied over the values and the m(m-1)/2 pairs, is below 1 in 100\n"
+         "    (said with it); a row filled from its reported text alone, by the same yi and vi\n"
+         "    (Tramer, Reynolds, Moore and McQuay 1997, BMJ 315:635-640, on duplicate data in\n"
+         "    meta-analyses).\n"
+         "  A series filled down: five or more rows in a row whose mean or SD rises or falls by\n"
+         "    the same step.\n"
+         "  Far from the rest (outcomes of 5 studies or more; standard error counts the others):\n"
+         "    an externally studentized residual beyond 3 under the REML model,\n"
          "    each study against a model fitted without it (Viechtbauer and Cheung 2010, Research\n"
          "    Synthesis Methods 1:112-125; metafor's rstudent); above 2,000 studies tau^2 without\n"
          "    each is one REML scoring step from that of them all.\n"
-         "  A mean a power of ten from its study's other mean, where the other studies' two means\n"
-         "    lie close, or from the other studies' means, where those agree within a factor of\n"
-         "    eight (means above 0): a decimal slip or another unit.\n"
+         "  A mean a power of ten (within a factor of 1.26) from its study's other mean, where the\n"
+         "    other studies' two means lie close, or from the other studies' means, where those\n"
+         "    agree within a factor of eight (by size: changes below 0 too): a decimal slip or\n"
+         "    another unit.\n"
          "  With a column items (and scale.min, scale.max): GRIM, a mean that no n whole-number\n"
          "    scores give at its printed decimals (Brown and Heathers 2017, Social Psychological and\n"
          "    Personality Science 8:363-369); GRIMMER, an SD that none give with that mean, by the\n"

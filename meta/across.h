@@ -1,7 +1,9 @@
-// Checks across the studies of one table: the coding errors that no row shows on its own. An SE
-// typed as the SD, a study entered twice, a decimal slip or a study far from the rest, means and
-// SDs that no whole-number scores can give (GRIM, GRIMMER), group sizes that do not add up. Each
-// is said in words with the figures that raised it; none fails a row or changes a number.
+// Checks across the studies of one table: the coding errors that no row shows on its own. An SE,
+// a CI's half-width or a variance typed as the SD, an SD far too large, a study entered twice, a
+// decimal slip, a column filled down, a study far from the rest, means and SDs that no
+// whole-number scores can give (GRIM, GRIMMER), group sizes that do not add up. Each is said in
+// words with the figures that raised it and how unusual they are; none fails a row or changes a
+// number.
 #pragma once
 
 #include <array>
@@ -26,6 +28,13 @@ struct Facts {
   // The route and the values it read, as one key (0: the row has no route), and its columns.
   std::uint64_t key = 0;
   std::uint32_t outcome = 0;  // rows of one outcome are compared (0: the table has none)
+  // The route (0: none) and its values, each as a hash, for the chance that two rows agree.
+  std::uint32_t route = 0;
+  std::array<std::uint32_t, 8> values{};
+  std::uint8_t value_count = 0;
+  // A 2 x 2 table with no events (or no non-events) in either group: such tables agree by
+  // design (0/15 v 0/15), and a copy of one moves no estimate.
+  bool no_events = false;
   // Whole-number scores: the items each person's score averages, the scale's ends; NaN: unsaid.
   double items = NAN, scale_min = NAN, scale_max = NAN;
 };
@@ -33,7 +42,11 @@ struct Facts {
 // How many rows each check flagged.
 struct AcrossCounts {
   std::size_t se_as_sd = 0, twice = 0, far = 0, slip = 0, grim = 0, grimmer = 0, scale = 0,
-              sizes = 0;
+              sizes = 0, variance = 0, too_large = 0, filled_down = 0;
+  // Where the data cannot show an error: studies of outcomes too few to tell one far from the
+  // rest, rows with a group too small to tell an SE from an SD.
+  std::size_t few_studies = 0, small_groups = 0;
+  std::string Unchecked() const;  // "" where every row could be checked
   std::size_t Flagged() const { return flagged; }
   std::size_t flagged = 0;  // rows with any of them
   std::string Text() const;  // "2 SDs like SEs, 1 study entered twice, ..."

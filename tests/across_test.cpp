@@ -167,13 +167,15 @@ std::string Outcomes(bool column) {
   return text;
 }
 
+// Two groups' means, SDs and sizes: the header, and five close studies.
+const std::string two_groups = "study,m1i,sd1i,n1i,m2i,sd2i,n2i\n";
+const std::string five =
+    "A,5.1,3.1,40,4.2,3.3,40\nB,5.4,4.0,42,4.6,4.4,38\nC,4.8,3.5,45,4.1,3.6,44\n"
+    "D,5.0,2.9,40,4.3,3.0,41\nE,5.3,4.8,39,4.7,4.5,40\n";
+
 // Each check on a small table: the row with the seeded error says it, and the same table
 // without it says nothing across the studies.
 TEST(AcrossChecks, EachFiresOnItsErrorAndOnlyThere) {
-  const std::string two_groups = "study,m1i,sd1i,n1i,m2i,sd2i,n2i\n";
-  const std::string five =
-      "A,5.1,3.1,40,4.2,3.3,40\nB,5.4,4.0,42,4.6,4.4,38\nC,4.8,3.5,45,4.1,3.6,44\n"
-      "D,5.0,2.9,40,4.3,3.0,41\nE,5.3,4.8,39,4.7,4.5,40\n";
   // The clean rows' means and SDs are ones whole-number scores give: 28 scores with mean 5.18
   // sum to 145, and SD 1.19 makes their sum of squares 789 (odd, as 145); SD 1.20 would make it
   // 790, which GRIMMER rightly refuses.
@@ -185,13 +187,42 @@ TEST(AcrossChecks, EachFiresOnItsErrorAndOnlyThere) {
   } cases[] = {
       {"an SE typed as both SDs", two_groups + five + "F,5.2,3.4,40,4.4,3.7,40\n",
        two_groups + five + "F,5.2,0.54,40,4.4,0.59,40\n", 5,
-       "SDs look like standard errors: 0.54 and 0.59 (0.10 and 0.13 of their means, where the "
-       "other studies' are 0.58 to 0.96); SD \u00d7 \u221an would be 3.4 and 3.7"},
+       "SDs look like standard errors: 0.54 and 0.59 (0.10 and 0.13 of their means), where the "
+       "other studies' SDs are 0.58 to 0.96 of their means (10th to 90th percentile); SD \u00d7 "
+       "\u221an would be 3.4 and 3.7"},
+      {"an SE typed as one SD, beside the other studies", two_groups + five + "F,5.2,3.4,40,4.4,3.7,40\n",
+       two_groups + five + "F,5.2,3.4,40,4.4,0.59,40\n", 5,
+       "sd2i looks like a standard error: 0.59 (0.13 of its mean), where the other studies' SDs "
+       "are 0.58 to 0.96 of their means (10th to 90th percentile); 0.59 \u00d7 \u221a40 = 3.7"},
+      {"a 95% CI's half-width typed as an SD", two_groups + "A,5.1,4.1,40,4.2,3.9,40\n",
+       two_groups + "A,5.1,4.1,40,4.2,1.21,40\n", 0,
+       "sd2i looks like a 95% CI's half-width (1.96 SE): 1.2 beside sd1i = 4.1; 1.2 \u00d7 \u221a40 "
+       "/ 1.96 = 3.9"},
+      {"a variance typed as an SD", two_groups + "A,50.2,4.1,40,48.1,3.9,40\n",
+       two_groups + "A,50.2,4.1,40,48.1,15.21,40\n", 0,
+       "sd2i looks like a variance: 15 beside sd1i = 4.1; its root is 3.9"},
+      {"an SD far too large", two_groups + five + "F,5.2,3.4,40,4.4,3.7,40\n",
+       two_groups + five + "F,5.2,150,40,4.4,3.7,40\n", 5,
+       "sd1i = 150 is 29 times its mean, where the other studies' SDs are 0.58 to 0.96 of their "
+       "means (10th to 90th percentile): an SD far too large (a typing error?)"},
+      {"a column filled down",
+       two_groups + "A,770.05,31,40,760.2,30,40\nB,775.4,28,42,771.8,35,38\nC,768.1,33,45,765.3,29,44\n"
+                    "D,772.9,30,40,770.0,31,41\nE,774.2,35,39,769.9,32,40\n",
+       two_groups + "A,770.05,31,40,760.2,30,40\nB,771.05,28,42,771.8,35,38\nC,772.05,33,45,765.3,29,44\n"
+                    "D,773.05,30,40,770.0,31,41\nE,774.05,35,39,769.9,32,40\n", 2,
+       "m1i = 772.05 is one of a series down rows 1 to 5 (770.05, 771.05, ... a step of 1.00): "
+       "filled down by dragging?"},
+      {"a decimal slip in a change score", two_groups + Outcomes(false).substr(0, Outcomes(false).rfind("F,")) +
+           "F,-5.2,3.4,40,-4.4,3.7,40\n",
+       two_groups + Outcomes(false).substr(0, Outcomes(false).rfind("F,")) + "F,-52,3.4,40,-4.4,3.7,40\n",
+       5, "m1i = -52 is about 10 times m2i = -4.4, where the other studies' two means are close: a "
+          "decimal slip, or another unit?"},
       {"an SE typed as one SD", two_groups + "A,5.1,4.1,40,4.2,3.9,40\n",
        two_groups + "A,5.1,4.1,40,4.2,0.65,40\n", 0,
        "sd2i looks like a standard error: 0.65 beside sd1i = 4.1; 0.65 \u00d7 \u221a40 = 4.1"},
       {"a study entered twice", two_groups + five, two_groups + five + "E again,5.3,4.8,39,4.7,4.5,40\n",
-       5, "the same values as row 5: one study entered twice?"},
+       5, "the same values as row 5: one study entered twice? (two studies of this table agree so "
+          "by chance under 1 in a million)"},
       {"the same result from another route", "study,ti,n1i,n2i,reported\nA,2.1,20,20,\nB,,,,\"t(38) = 1.5\"\n",
        "study,ti,n1i,n2i,reported\nA,2.1,20,20,\nB,,,,\"t(38) = 2.1\"\n", 1,
        "the same yi and vi as row 1: one study entered twice?"},
@@ -245,6 +276,40 @@ TEST(AcrossChecks, EachFiresOnItsErrorAndOnlyThere) {
     EXPECT_NE(seeded.check[c.row].find(c.words), std::string::npos)
         << c.name << ": " << seeded.check[c.row];
     EXPECT_GE(seeded.counts.Flagged(), 1u) << c.name;
+  }
+}
+
+// What is no coding error stays unsaid: studies that merely share a result, tables that agree by
+// design, a copy in another outcome, counts whose SD grows with their mean, large real effects.
+TEST(AcrossChecks, SilentWhereNoErrorIsShown) {
+  const struct {
+    const char* name;
+    std::string table;
+    const char* unsaid = nullptr;  // these words (nothing at all where none are given)
+  } cases[] = {
+      {"the same difference, SDs and n, other means",
+       two_groups + "A,10,2,20,9,2,20\nB,15,2,20,14,2,20\n"},
+      {"equal means in two studies of equal size", two_groups + "A,10,2,20,10,2,20\nB,7,3,20,7,3,20\n"},
+      {"two trials each without events",
+       "study,ai,n1i,ci,n2i\nA,0,15,0,15\nB,0,15,0,15\nC,3,40,5,41\nD,1,22,4,20\n"},
+      {"one trial in two outcomes",
+       "study,outcome,ai,n1i,ci,n2i\nA,death,4,50,9,51\nA,stroke,4,50,9,51\nB,death,3,40,5,41\n"},
+      {"counts whose SD grows with the mean", two_groups + "A,2.1,1.9,40,20.5,18.2,40\n"},
+      // Far from the other studies, as they are; but no slip.
+      {"a real effect of 6 times", two_groups + five + "F,30,20,40,5.0,3.7,40\n",
+       "a decimal slip, or another unit?"},
+      {"a real effect of 16 times", two_groups + five + "F,80,52,40,5.0,3.7,40\n",
+       "a decimal slip, or another unit?"},
+  };
+  for (const auto& c : cases) {
+    const Checked checked = Check(c.table);
+    for (const std::string& check : checked.check) {
+      if (c.unsaid) {
+        EXPECT_EQ(check.find(c.unsaid), std::string::npos) << c.name << ": " << check;
+      } else {
+        EXPECT_EQ(check, "") << c.name;
+      }
+    }
   }
 }
 
@@ -343,6 +408,61 @@ TEST(AcrossChecks, PublishedDataSetsAndSeededErrors) {
   EXPECT_EQ(found["entered twice"].by_its_check, found["entered twice"].seeded);
   EXPECT_GE(found["SE for SD"].by_any, 12);
   EXPECT_GE(found["decimal slip"].by_any, 12);
+}
+
+// Data sets the checks were not built on (tests/meta/seeded/make_seeded.R: the means of
+// dat.besson2016, dat.senn2013 and two of the eight, the 2 x 2 tables and correlations of eight
+// more) as published, and with one error seeded at a time into copies of the tables of means.
+// The floors are below what was measured (tests/meta/seeded/score.py prints it), so that a
+// change that loses finds or adds false alarms is seen.
+TEST(AcrossChecks, DataSetsTheyWereNotBuiltOn) {
+  const std::string dir = std::string(QUORVANE_META_REFERENCE) + "/seeded/";
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string clean_text = read(dir + "clean.csv");
+  const Checked clean = Check(clean_text);
+  const std::size_t clean_rows = clean.check.size();
+  ASSERT_GT(clean_rows, 800u);
+  EXPECT_LE(static_cast<double>(clean.counts.Flagged()), 0.03 * static_cast<double>(clean_rows))
+      << clean.counts.Text();
+  const std::string seeded_text = read(dir + "seeded.csv");
+  const Rows input = Parse(seeded_text);
+  const Checked seeded = Check(seeded_text);
+  ASSERT_EQ(seeded.check.size() + 1, input.size());
+  const auto column = [&](const char* name) {
+    std::size_t at = 0;
+    while (at < input[0].size() && input[0][at] != name) ++at;
+    return at;
+  };
+  const std::size_t error = column("error"), mark = column("seeded"), n1 = column("n1i"),
+                    n2 = column("n2i");
+  // What each kind's check says, and the share of seeded rows it must find (groups of 9 or more
+  // for an SE or a half-width, which smaller ones cannot show).
+  const std::map<std::string, std::pair<std::vector<std::string>, double>> kinds = {
+      {"se", {{"standard error", "half-width"}, 0.6}},
+      {"halfwidth", {{"standard error", "half-width"}, 0.4}},
+      {"variance", {{"variance"}, 0.45}},
+      {"slip", {{"a decimal slip, or another unit?"}, 0.4}},
+      {"twice", {{"entered twice"}, 1.0}}};
+  std::map<std::string, std::pair<int, int>> found;  // kind: found, seeded
+  for (std::size_t i = 1; i < input.size(); ++i) {
+    if (input[i][mark] != "1") continue;
+    const std::string& kind = input[i][error];
+    const bool small = std::min(ReadNumber(input[i][n1]), ReadNumber(input[i][n2])) < 9;
+    if (small && (kind == "se" || kind == "halfwidth")) continue;
+    const std::string& said = seeded.check[i - 1];
+    bool hit = false;
+    for (const std::string& words : kinds.at(kind).first) hit = hit || said.find(words) != std::string::npos;
+    found[kind].first += hit;
+    found[kind].second += 1;
+  }
+  for (const auto& [kind, counted] : found) {
+    std::printf("%-9s found %d of %d seeded\n", kind.c_str(), counted.first, counted.second);
+    EXPECT_GE(counted.first, kinds.at(kind).second * counted.second) << kind;
+  }
+  EXPECT_EQ(found.size(), kinds.size());
 }
 
 }  // namespace

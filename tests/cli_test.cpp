@@ -329,24 +329,24 @@ TEST(CalcMeta, ExitStatusesAndLocale) {
   EXPECT_EQ(own.out.substr(own.out.find('\n') + 1, 24), "A,check page 4,0.3,50,x,");
   EXPECT_EQ(own.err,
             "quorvane-calc: the input's own columns of results' names are kept; this run writes r "
-            "as r.1, note as note.1, error as error.1\n");
+            "as r.1, note as note.1, error as error.1\n" "quorvane-calc: what the checks across the studies cannot see: 1 study in outcomes of fewer than 5 (none can be told far from the rest)\n");
   const Result again = Calc({"meta"}, own.out, "LC_ALL=C");
   EXPECT_EQ(again.out, own.out);
   // Replaced columns are said on standard error, once.
   const Result replaced = Calc({"meta"}, "ri,ni,yi,vi\n0.3,50,1,1\n", "LC_ALL=C");
   EXPECT_EQ(replaced.err,
-            "quorvane-calc: the input's columns yi, vi now hold this run's results\n");
+            "quorvane-calc: the input's columns yi, vi now hold this run's results\n" "quorvane-calc: what the checks across the studies cannot see: 1 study in outcomes of fewer than 5 (none can be told far from the rest)\n");
   // A table of effect sizes given as they are (a published meta-analysis's yi and vi, or yi
   // and sei) is read, not refused for want of a route's columns; its rows keep theirs.
   const Result given = Calc({"meta"}, "study,yi,vi\nA,0.2,0.04\nB,0.5,0.09\n", "LC_ALL=C");
   EXPECT_EQ(given.status, 0) << given.err;
   EXPECT_EQ(given.out.substr(given.out.find('\n') + 1, 13), "A,0.2,0.04,,,");
   EXPECT_EQ(given.err, "quorvane-calc: every row's yi and vi are kept as given (no row has a route "
-                       "of its own)\n");
+                       "of its own)\n" "quorvane-calc: what the checks across the studies cannot see: 2 studies in outcomes of fewer than 5 (none can be told far from the rest)\n");
   EXPECT_EQ(Calc({"meta"}, "study,yi,sei\nA,0.2,0.2\n", "LC_ALL=C").status, 0);
   const Result mixed = Calc({"meta"}, "study,ri,ni,yi,vi\nA,0.3,50,,\nB,,,0.5,0.09\n", "LC_ALL=C");
   EXPECT_EQ(mixed.err, "quorvane-calc: the input's columns yi, vi now hold this run's results (1 row "
-                       "with no route of its own keeps its yi and vi, as given)\n");
+                       "with no route of its own keeps its yi and vi, as given)\n" "quorvane-calc: what the checks across the studies cannot see: 2 studies in outcomes of fewer than 5 (none can be told far from the rest)\n");
   const Result alone = Calc({"meta"}, "study,yi\nA,0.2\n", "LC_ALL=C");
   EXPECT_EQ(alone.status, 2);
   EXPECT_NE(alone.err.find("(or yi with vi or sei: effect sizes as given)"), std::string::npos);
@@ -361,8 +361,11 @@ TEST(CalcMeta, ChecksAcrossTheStudies) {
   const Result with = Calc({"meta"}, studies);
   EXPECT_EQ(with.status, 0);
   EXPECT_EQ(with.err,
-            "quorvane-calc: checks across the studies: 2 rows entered twice (said in check)\n");
-  EXPECT_NE(with.out.find(",the same values as row 3: one study entered twice?,"),
+            "quorvane-calc: checks across the studies: 2 rows entered twice (said in check)\n" "quorvane-calc: what the checks across the studies cannot see: 4 studies in outcomes of fewer than 5 (none can be told far from the rest)\n");
+  const std::string twice =
+      ": one study entered twice? (two studies of this table agree so by chance about 1 in "
+      "180000)";
+  EXPECT_NE(with.out.find(",the same values as row 3" + twice + ","),
             std::string::npos)
       << with.out;
   // Listed first on the audit page.
@@ -380,9 +383,9 @@ TEST(CalcMeta, ChecksAcrossTheStudies) {
   EXPECT_EQ(without.err, "");
   // The same table but for those words.
   std::string cleared = with.out;
-  for (const char* words : {"the same values as row 3: one study entered twice?",
-                            "the same values as row 2: one study entered twice?"}) {
-    cleared.replace(cleared.find(words), std::string(words).size(), "");
+  for (const std::string& words : {"the same values as row 3" + twice,
+                                   "the same values as row 2" + twice}) {
+    cleared.replace(cleared.find(words), words.size(), "");
   }
   EXPECT_EQ(cleared, without.out);
 }
@@ -397,6 +400,7 @@ TEST(CalcMeta, SeveralEffectsOfOneStudy) {
   const Result r = Calc({"meta", "--audit", audit, "-"}, effects);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
+            "quorvane-calc: what the checks across the studies cannot see: 5 studies in outcomes of fewer than 5 (none can be told far from the rest)\n"
             "quorvane-calc: 5 effects from 3 studies (the study column), 2 of them with several: "
             "effects of one study are not independent; pool them with rma.mv(yi, vi, random = ~ 1 "
             "| study/es_id)\n");
@@ -409,8 +413,9 @@ TEST(CalcMeta, SeveralEffectsOfOneStudy) {
                       "href=\"#study-5\">5</a></li>"),
             std::string::npos)
       << html.substr(0, 3000);
-  // One effect a study: nothing said.
-  EXPECT_EQ(Calc({"meta", "-"}, "study,ri,ni\nA,.3,50\nB,.2,60\n").err, "");
+  // One effect a study: nothing said of it.
+  EXPECT_EQ(Calc({"meta", "-"}, "study,ri,ni\nA,.3,50\nB,.2,60\n").err.find("effects from"),
+            std::string::npos);
 }
 
 // Two coders' files of the same trials (tests/meta/coders): an SD typed as 1.7 for 17, an n of 31

@@ -32,8 +32,9 @@ def run(binary, table, measure):
 
 def main():
     native, wasm, fixtures = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+    # The seeded copies are the clean tables again, 22,000 rows of them: the clean ones suffice.
     tables = [p for p in sorted(fixtures.rglob("*.csv"))
-              if not p.name.endswith("_expected.csv") and p.name != "rstudent.csv"]
+              if not p.name.endswith("_expected.csv") and p.name not in ("rstudent.csv", "seeded.csv")]
     every = every_measure(native)
     cases = [(t, m) for t in tables
              for m in (every if t.name in EVERY_MEASURE_TABLES else MEASURES)]

@@ -883,7 +883,8 @@ function sheetFlows() {
       await page.waitForFunction(() => document.querySelectorAll("#rows .study.flagged").length === 3,
                                  {timeout: 10000});
       expect(await page.$eval("#rows .study:nth-child(3) .across", e => e.textContent),
-             "Across the studies: the same values as row 2: one study entered twice?");
+             "Across the studies: the same values as row 2: one study entered twice? (two studies " +
+             "of this table agree so by chance under 1 in a million)");
       await page.click("#rows .study:nth-child(3) [data-column='action-Delete']");
       await page.waitForFunction(() => document.querySelectorAll("#rows .study.flagged").length === 1,
                                  {timeout: 10000});
