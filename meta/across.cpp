@@ -336,40 +336,66 @@ void Twice(const std::vector<Facts>& rows, Words& said, AcrossCounts& counts,
 struct Arms {
   using Value = std::pair<double, std::size_t>;
   std::vector<Value> values;
-  // The least and greatest values, as many as the 10th percentile of the others needs: a row has
-  // two arms, so that of the other rows is among the q + 3 least.
+  // A row has two arms, so the least value of the other rows is among the three least.
   std::vector<Value> least, greatest;
-  std::size_t q = 0;                     // the 10th percentile's place among the others
+  // The values at the 10th percentile's place q of the others and the two after it, from below
+  // and from above: the other rows' q-th is among them (found in linear time, not by sorting).
+  std::array<double, 3> low{NAN, NAN, NAN}, high{NAN, NAN, NAN};
   Value middle{NAN, 0}, below{NAN, 0};  // the values at n/2 and n/2 - 1 in order
 
   void Settle() {
-    const std::size_t n = values.size();
-    q = n > 2 ? (n - 3) / 10 : 0;
-    const std::size_t k = std::min<std::size_t>(q + 3, n);
+    const std::size_t n = values.size(), k = std::min<std::size_t>(3, n);
     least.resize(k);
     greatest.resize(k);
     std::partial_sort_copy(values.begin(), values.end(), least.begin(), least.end());
     std::partial_sort_copy(values.begin(), values.end(), greatest.begin(), greatest.end(),
                            std::greater<>());
     if (!n) return;
+    const std::size_t q = n > 2 ? (n - 3) / 10 : 0;
+    const auto from = [&](std::size_t place, auto order, std::array<double, 3>& out) {
+      const auto at = values.begin() + static_cast<std::ptrdiff_t>(place);
+      std::nth_element(values.begin(), at, values.end(), order);
+      const auto end = std::min(at + 3, values.end());
+      std::partial_sort(at + 1, end, values.end(), order);
+      for (auto it = at; it != end; ++it) out[static_cast<std::size_t>(it - at)] = it->first;
+    };
+    from(q, std::less<>(), low);
+    from(q, std::greater<>(), high);
     const auto mid = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
     std::nth_element(values.begin(), mid, values.end());
     middle = *mid;
     if (n > 1) below = *std::max_element(values.begin(), mid);
   }
-  // The `place`-th smallest and largest values of rows other than `row` (from 0).
-  std::pair<double, double> Others(std::size_t row, std::size_t place = 0) const {
-    const auto pick = [&](const std::vector<Value>& sorted) -> double {
-      std::size_t seen = 0;
-      for (const auto& [v, r] : sorted) {
-        if (r != row && seen++ == place) return v;
+  // The smallest and largest values of rows other than `row`.
+  std::pair<double, double> Others(std::size_t row) const {
+    double lo = NAN, hi = NAN;
+    for (const auto& [v, r] : least) {
+      if (r != row) {
+        lo = v;
+        break;
       }
-      return NAN;
-    };
-    return {pick(least), pick(greatest)};
+    }
+    for (const auto& [v, r] : greatest) {
+      if (r != row) {
+        hi = v;
+        break;
+      }
+    }
+    return {lo, hi};
   }
-  // The 10th and 90th percentiles of the other rows' values: one odd study moves neither.
-  std::pair<double, double> Percentiles(std::size_t row) const { return Others(row, q); }
+  // The 10th and 90th percentiles of the other rows' values, given the row's own two: one odd
+  // study moves neither. Each own value at or beyond the place moves it on by one.
+  std::pair<double, double> Percentiles(double a, double b) const {
+    const auto kth = [](const std::array<double, 3>& next, double first, double second, auto beyond) {
+      std::size_t at = 0;
+      for (double v : {first, second}) {
+        if (at < 2 && beyond(v, next[at])) ++at;
+      }
+      return next[at];
+    };
+    return {kth(low, std::min(a, b), std::max(a, b), [](double v, double x) { return v <= x; }),
+            kth(high, std::max(a, b), std::min(a, b), [](double v, double x) { return v >= x; })};
+  }
   double Median() const {
     return values.size() % 2 ? middle.first : (below.first + middle.first) / 2;
   }
@@ -430,7 +456,7 @@ void SpreadErrors(const std::vector<Facts>& rows, const std::vector<std::size_t>
   for (std::size_t i : with) {
     const Facts& f = rows[i];
     // Plain doubles: clang 14 (Emscripten's) captures no structured binding in a lambda.
-    const std::pair<double, double> percentiles = arms.Percentiles(i);
+    const std::pair<double, double> percentiles = arms.Percentiles(value(f, 1), value(f, 2));
     const double lo = percentiles.first, hi = percentiles.second;
     const auto others = [&] {
       return "the other studies' SDs are " + Two(lo) + " to " + Two(hi) +
