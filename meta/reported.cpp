@@ -302,7 +302,8 @@ struct Cursor {
         at += 2;
         return true;
       }
-      if (Peek() == '2' && !Digit(Peek(1))) {
+      // "χ21" is χ²₁ as a PDF pastes it: the square, then the df run on (never 21 df).
+      if (Peek() == '2') {
         ++at;
         return true;
       }
@@ -375,6 +376,12 @@ NameRead ReadName(Cursor& at) {
   }
   at.at = start;
   if (at.Word("beta")) return refuse("beta is a regression weight, not a test of two groups");
+  at.at = start;
+  // Hotelling's T², a test of several means at once: "T2" or "T^2" is never a t with 2 df.
+  if (at.Exact("Hotelling's T") || at.Exact("Hotellings T") || at.Exact("Hotelling T") ||
+      ((at.Exact("T2") || at.Exact("T^2")) && !Digit(at.Peek()))) {
+    return refuse("T2 is Hotelling's T squared, a test of several means at once, not a t");
+  }
   if (at.Exact("OR") || at.Exact("RR") || at.Exact("HR")) {
     return refuse("a ratio (OR, RR, HR) is not read from text: give the table's counts");
   }
@@ -596,6 +603,22 @@ std::optional<Refusal> DecimalComma(const Cursor& at, const Printed& value) {
 
 // The parts after a result's value, as far as they are parts: p, ns, one-tailed, df, N, effect
 // sizes, MSE, confidence intervals.
+// Whether the few words after a sample size say it is each group's: "per group", "in each
+// group", "per arm", "each" (the cursor is left where it was).
+bool PerGroup(const Cursor& at) {
+  std::string words;
+  for (std::size_t i = at.at; i < at.text.size() && words.size() < 40; ++i) {
+    const char c = at.text[i];
+    if (c == ';' || c == '.' || c == ')' || c == ']' || c == ',') break;
+    words += Lower(c);
+  }
+  for (std::string_view said : {"per group", "each group", "per arm", "each arm", "per condition",
+                                "each condition", "per cell", "in each"}) {
+    if (words.find(said) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::optional<Refusal> Tail(Cursor& at, Reported& r) {
   while (true) {
     const std::size_t before = at.at;
@@ -643,7 +666,8 @@ std::optional<Refusal> Tail(Cursor& at, Reported& r) {
       at.Blanks();
       const auto v = at.Number(true);
       if (!v) return Refusal{"N without its value"};
-      if (!r.n) r.n = v->value;
+      // "n = 20 mice per group" is each group's n, not the whole sample's N: left unread.
+      if (!PerGroup(at) && !r.n) r.n = v->value;
       continue;
     }
     at.at = start;
@@ -736,6 +760,21 @@ std::variant<Reported, Refusal> ReadOne(Cursor& at, Statistic s) {
   r.value = *value;
   if (auto comma = DecimalComma(at, r.value)) return *comma;
   if (auto why = Tail(at, r)) return *why;
+  // "z = 20 sections per stack": a whole number with a noun after it is a count or a measure.
+  if (s == Statistic::z && !r.p && r.parts.empty() && r.value.decimals <= 0) {
+    Cursor next = at;
+    next.Blanks();
+    std::string word;
+    while (Letter(next.Peek())) word += Lower(next.Peek()), ++next.at;
+    static constexpr std::string_view kJoins[] = {
+        "and", "or", "for", "with", "in", "at", "on", "of", "vs", "versus", "which", "that",
+        "was", "were", "is", "between", "when", "than", "while", "but", "so", "as", "indicating",
+        "suggesting", "showing", "respectively", "p", "ns"};
+    if (word.size() > 1 &&
+        std::find(std::begin(kJoins), std::end(kJoins), word) == std::end(kJoins)) {
+      return Refusal{"z = " + r.value.Text() + " " + word + ": a count or a measure, not a z"};
+    }
+  }
   // SPSS prints "t = 2.10, df = 38": the df may come after the value.
   if (Arity(s) > 0 && !r.df1 && !r.df2) {
     if (s == Statistic::r && r.n) {
@@ -895,6 +934,7 @@ std::vector<Found> FindResults(std::string_view text, char decimal) {
   const Plain plain = MakePlain(text);
   const std::string_view s = plain.text;
   std::vector<Found> found;
+  std::size_t previous_end = 0;  // in the plain text: where the last result read ended
   const auto original = [&](std::size_t plain_at) {
     return plain_at < plain.from.size() ? plain.from[plain_at] : text.size();
   };
@@ -933,7 +973,47 @@ std::vector<Found> FindResults(std::string_view text, char decimal) {
       i = std::max(past.at, i + 1);
       continue;
     }
+    // A d or g in a sentence about a power analysis is the effect it assumed, not a result.
+    if (name.statistic == Statistic::d || name.statistic == Statistic::g) {
+      std::size_t from = i;
+      while (from > 0 && !(s[from - 1] == '.' && (from == s.size() || s[from] == ' '))) --from;
+      std::string sentence;
+      for (std::size_t k = from; k < i; ++k) sentence += Lower(s[k]);
+      if (sentence.find("power") != std::string::npos ||
+          sentence.find("to detect") != std::string::npos ||
+          sentence.find("sample size") != std::string::npos) {
+        Cursor past = at;
+        ReadOne(past, name.statistic);
+        found.push_back(Found{std::string("a ") + NameOf(name.statistic) +
+                                  " in a power analysis is the effect it assumed, not a result",
+                              original(i), original(std::max(past.at, i + 1))});
+        i = std::max(past.at, i + 1);
+        continue;
+      }
+    }
     auto one = ReadOne(at, name.statistic);
+    // A p printed just before its statistic ("P-value = 0.023; F(2, 90) = 3.93"), with nothing
+    // but separators between, and after the result before it.
+    if (auto* r = std::get_if<Reported>(&one); r && !r->p && IsTest(r->statistic)) {
+      const std::size_t floor_at = std::max(found.empty() ? 0 : previous_end, i > 60 ? i - 60 : 0);
+      for (std::size_t k = i; k-- > floor_at;) {
+        if (!((s[k] == 'p' || s[k] == 'P') && Starts(s, k))) continue;
+        Cursor p_at{s, k + 1, decimal};
+        for (std::string_view value : {"-value", " value", "-Value", " Value"}) {
+          if (s.substr(p_at.at, value.size()) == value) p_at.at += value.size();
+        }
+        auto p = PAfter(p_at);
+        if (std::holds_alternative<ReportedP>(p)) {
+          Cursor rest = p_at;
+          Separators(rest);
+          // Between them a name's own words at most ("Student's t", "Welch's t").
+          std::size_t named = rest.at;
+          while (named < i && (Letter(s[named]) || s[named] == '\'' || s[named] == ' ')) ++named;
+          if (rest.at >= i || (named >= i && i - rest.at <= 12)) r->p = std::get<ReportedP>(p);
+        }
+        break;
+      }
+    }
     if (auto* why = std::get_if<Refusal>(&one)) {
       found.push_back(Found{why->why, original(i), original(std::max(at.at, i + 1))});
       i = std::max(at.at, i + 1);
@@ -952,6 +1032,7 @@ std::vector<Found> FindResults(std::string_view text, char decimal) {
     }
     found.push_back(Found{std::get<Reported>(one), original(i),
                           end < plain.from.size() ? original(end) : text.size()});
+    previous_end = at.at;
     i = std::max(at.at, i + 1);
   }
   // A result's end in the original: where the byte after its last one starts.

@@ -180,6 +180,18 @@ TEST(ReportedText, ReadsWhatPapersPrint) {
       {"t(38) = 2.1, p = 1.2", '.', "! from 0 to 1"},
       {"t(38) 2.1", '.', "! no '='"},
       {"d(20) = 0.4", '.', "! d takes no df"},
+      // What PDFs and methods sections put around a result, never read as one.
+      {"\u03c721 = 0.84, p = .36", '.', "chi2(1) = 0.84; p = .36"},
+      {"Hotelling's T2 = 14.2, p = .003", '.', "! Hotelling's T squared"},
+      {"T2 = 14.2, p = .003", '.', "! Hotelling's T squared"},
+      {"z = 20 sections per stack", '.', "! a count or a measure"},
+      {"t38 = 2.1, P = 0.042; n = 20 mice per group", '.', "t(38) = 2.1; p = .042"},
+      {"t(38) = 2.1, p = .042, N = 40", '.', "t(38) = 2.1; N = 40; p = .042"},
+      {"A power analysis showed that d = 0.50 needs 64 per group", '.',
+       "! a d in a power analysis"},
+      // A p printed before its statistic.
+      {"P-value = 0.023; F(2, 90) = 3.93", '.', "F(2, 90) = 3.93; p = .023"},
+      {"p = 0.012; Student's t = 2.61; df = 48", '.', "t(48) = 2.61; p = .012"},
   };
   int read = 0;
   std::map<std::string, int> refused;
