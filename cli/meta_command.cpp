@@ -340,7 +340,11 @@ const Command* ExtractCommand() {
       "text, statistic, df1, df2, N, value, p (as printed), p.computed, text.check (what cannot\n"
       "all be true), text.note, text.error (why a statistic is not read: D, R, Q, U, ...), and\n"
       "the columns a study row takes from it (reported, ti, fi, ri, chisq, di, ni): its rows are\n"
-      "studies for meta once the groups' n1i and n2i are added. --dec , reads decimal commas and\n"
+      "studies for meta once the groups' n1i and n2i are added. Estimates printed with their\n"
+      "confidence intervals (OR 2.10, 95% CI 1.30-3.40; HR, 1.84; 95% CI, 1.32-2.57; risk ratio\n"
+      "0.62 (0.45 to 0.85); mean difference -2.3 (95% CI -4.1 to -0.5); SMD 0.52 (...)) fill\n"
+      "ori, rri, hri or mdi with ci.lo, ci.hi (and ci.level), an SMD yi and sei with measure\n"
+      "SMD; one without its interval is refused (no variance). --dec , reads decimal commas and\n"
       "writes ';'-separated CSV. Standard error counts what was read, checked and not read.\n"
       "\n",
       ExtractResults};

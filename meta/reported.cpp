@@ -559,7 +559,7 @@ std::optional<Part> Interval(Cursor& at) {
     return std::nullopt;
   }
   at.Blanks();
-  if (at.Peek() == ':' || at.Peek() == '=') ++at.at;
+  if (at.Peek() == ':' || at.Peek() == '=' || at.Peek() == ',') ++at.at;
   at.Blanks();
   char close = 0;
   if (at.Peek() == '[') close = ']';
@@ -1036,6 +1036,142 @@ std::vector<Found> FindResults(std::string_view text, char decimal) {
     i = std::max(at.at, i + 1);
   }
   // A result's end in the original: where the byte after its last one starts.
+  return found;
+}
+
+const char* NameOf(Estimate::Kind kind) {
+  switch (kind) {
+    case Estimate::Kind::OR: return "OR";
+    case Estimate::Kind::RR: return "RR";
+    case Estimate::Kind::HR: return "HR";
+    case Estimate::Kind::MD: return "MD";
+    case Estimate::Kind::SMD: return "SMD";
+  }
+  return "";
+}
+
+namespace {
+
+// The estimate named at the cursor, which stands at a word's start.
+std::optional<Estimate::Kind> EstimateName(Cursor& at) {
+  using K = Estimate::Kind;
+  struct Named {
+    std::string_view word;
+    K kind;
+    bool exact;  // case and all ("OR", never "or")
+  };
+  static constexpr Named kNames[] = {
+      {"adjusted odds ratio", K::OR, false}, {"odds ratio", K::OR, false}, {"aOR", K::OR, true},
+      {"AOR", K::OR, true},                  {"OR", K::OR, true},
+      {"adjusted risk ratio", K::RR, false}, {"risk ratio", K::RR, false},
+      {"relative risk", K::RR, false},       {"aRR", K::RR, true},        {"RR", K::RR, true},
+      {"adjusted hazard ratio", K::HR, false}, {"hazard ratio", K::HR, false},
+      {"aHR", K::HR, true},                  {"HR", K::HR, true},
+      {"standardized mean difference", K::SMD, false},
+      {"standardised mean difference", K::SMD, false}, {"SMD", K::SMD, true},
+      {"mean difference", K::MD, false},     {"difference in means", K::MD, false},
+      {"MD", K::MD, true}};
+  const std::size_t start = at.at;
+  for (const Named& n : kNames) {
+    at.at = start;
+    if (n.exact ? at.Exact(n.word) : at.Word(n.word)) return n.kind;
+  }
+  at.at = start;
+  return std::nullopt;
+}
+
+// An interval after an estimate: "95% CI ...", within brackets or not, or a bare pair in
+// brackets, "(0.45 to 0.85)", "(1.30-3.40)", taken as 95%.
+std::optional<Part> IntervalAfter(Cursor& at) {
+  const std::size_t start = at.at;
+  while (at.Peek() == ' ' || at.Peek() == ',' || at.Peek() == ';') ++at.at;
+  char close = 0;
+  if (at.Peek() == '(') close = ')';
+  if (at.Peek() == '[') close = ']';
+  if (close) ++at.at;
+  std::optional<Part> ci = Interval(at);
+  if (!ci && close) {
+    const std::size_t pair = at.at;
+    const auto lo = at.Signed();
+    at.Blanks();
+    if (at.Peek() == ',' || at.Peek() == ';') {
+      ++at.at;
+    } else if (!at.Word("to") && at.Peek() == '-') {
+      ++at.at;
+    }
+    const auto hi = lo ? at.Signed() : std::nullopt;
+    if (lo && hi) {
+      ci = Part{Part::Kind::ci, *lo, *hi, 95};
+    } else {
+      at.at = pair;
+    }
+  }
+  if (!ci) {
+    at.at = start;
+    return std::nullopt;
+  }
+  at.Blanks();
+  if (close && at.Peek() == close) ++at.at;
+  return ci;
+}
+
+}  // namespace
+
+std::vector<FoundEstimate> FindEstimates(std::string_view text, char decimal) {
+  const Plain plain = MakePlain(text);
+  const std::string_view s = plain.text;
+  const auto original = [&](std::size_t plain_at) {
+    return plain_at < plain.from.size() ? plain.from[plain_at] : text.size();
+  };
+  std::vector<FoundEstimate> found;
+  for (std::size_t i = 0; i < s.size();) {
+    if (!Starts(s, i) || !Letter(s[i])) {
+      ++i;
+      continue;
+    }
+    Cursor at{s, i, decimal};
+    const auto kind = EstimateName(at);
+    if (!kind) {
+      ++i;
+      continue;
+    }
+    // The value: after blanks, ",", ";", ":", "=" or "of".
+    while (at.Peek() == ' ' || at.Peek() == ',' || at.Peek() == ';' || at.Peek() == ':' ||
+           at.Peek() == '=') {
+      ++at.at;
+    }
+    if (at.Word("of")) at.Blanks();
+    const auto value = at.Signed();
+    if (!value) {
+      ++i;
+      continue;
+    }
+    const char* name = NameOf(*kind);
+    const bool ratio = *kind == Estimate::Kind::OR || *kind == Estimate::Kind::RR ||
+                       *kind == Estimate::Kind::HR;
+    const auto ci = IntervalAfter(at);
+    const auto refuse = [&](std::string why) {
+      found.push_back({std::move(why), original(i), original(at.at)});
+      i = std::max(at.at, i + 1);
+    };
+    if (!ci) {
+      refuse(std::string("an ") + name + " without its confidence interval gives no variance: " +
+             (ratio ? "give its CI, or the table's counts" : "give its CI, or the groups' means and SDs"));
+      continue;
+    }
+    if (ratio && !(value->value > 0 && ci->value.value > 0)) {
+      refuse(std::string("a ratio and its interval are above 0: ") + name + " " + value->Text() +
+             " (" + ci->value.Text() + ", " + ci->upper.Text() + ")");
+      continue;
+    }
+    if (!(ci->value.Lo() <= value->Hi() && value->Lo() <= ci->upper.Hi())) {
+      refuse(std::string("the interval (") + ci->value.Text() + ", " + ci->upper.Text() +
+             ") does not hold the " + name + " " + value->Text());
+      continue;
+    }
+    found.push_back({Estimate{*kind, *value, *ci}, original(i), original(at.at)});
+    i = std::max(at.at, i + 1);
+  }
   return found;
 }
 

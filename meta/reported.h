@@ -76,6 +76,22 @@ struct Found {
   std::size_t begin = 0, end = 0;
 };
 
+// An estimate printed with its confidence interval, as medical and meta-analytic papers print
+// them: "OR 2.10, 95% CI 1.30-3.40", "HR, 1.84; 95% CI, 1.32-2.57", "aOR = 1.62 [95% CI: 1.21,
+// 2.17]", "risk ratio 0.62 (0.45 to 0.85)", "mean difference -2.3 (95% CI -4.1 to -0.5)",
+// "SMD 0.52 (95% CI 0.31 to 0.73)". Without its interval an estimate gives no variance: refused.
+struct Estimate {
+  enum class Kind { OR, RR, HR, MD, SMD } kind = Kind::OR;
+  Printed value;
+  Part ci;
+};
+const char* NameOf(Estimate::Kind kind);
+struct FoundEstimate {
+  std::variant<Estimate, std::string> reading;
+  std::size_t begin = 0, end = 0;
+};
+std::vector<FoundEstimate> FindEstimates(std::string_view text, char decimal = '.');
+
 // Every result in `text`, in order. `decimal` is the file's decimal mark: with ',' "2,10" is 2.1
 // (a '.' still reads as a decimal point, as papers in English print them).
 std::vector<Found> FindResults(std::string_view text, char decimal = '.');

@@ -264,18 +264,21 @@ const Route& RouteFor(const Study& s, Measure measure, const Columns& columns) {
     return std::all_of(route.required.begin(), route.required.end(),
                        [&](Field f) { return columns[static_cast<std::size_t>(f)]; });
   };
-  const bool any_in_table = std::any_of(all.begin(), all.end(), in_table);
+  // The route with most of its columns filled; of those, one whose columns the table has.
   const Route* nearest = nullptr;
   std::size_t most = 0;
+  bool nearest_in_table = false;
   for (const Route& route : all) {
-    if (any_in_table && !in_table(route)) continue;
     if (route.only_native &&
         std::find(route.native.begin(), route.native.end(), measure) == route.native.end()) {
       continue;
     }
     const auto filled = static_cast<std::size_t>(std::count_if(
         route.required.begin(), route.required.end(), [&](Field f) { return Filled(s, f); }));
-    if (filled > most) most = filled, nearest = &route;
+    const bool here = in_table(route);
+    if (filled > most || (filled == most && filled > 0 && here && !nearest_in_table)) {
+      most = filled, nearest = &route, nearest_in_table = here;
+    }
   }
   if (!nearest) throw RowError("no effect-size columns are filled", Problem::Missing);
   for (Field f : nearest->required) {

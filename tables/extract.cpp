@@ -35,9 +35,19 @@ std::string OneLine(std::string_view text) {
 
 }  // namespace
 
-const std::vector<std::string> kExtractColumns = {
-    "line", "char",  "text", "statistic",  "df1",   "df2",      "N",  "value", "p",  "p.computed",
-    "text.check", "text.note", "text.error", "reported", "ti",    "fi",       "ri", "chisq", "di", "ni"};
+// The columns meta reads from a result: a test's, then an estimate's with its interval (an
+// SMD is given as yi with its SE, named in measure).
+const std::vector<std::string> kValueColumns = {
+    "ti", "fi", "ri", "chisq", "di", "ni", "ori", "rri", "hri", "mdi", "ci.lo", "ci.hi",
+    "ci.level", "yi", "sei", "measure"};
+
+const std::vector<std::string> kExtractColumns = [] {
+  std::vector<std::string> all = {"line",       "char",      "text",       "statistic", "df1",
+                                  "df2",        "N",         "value",      "p",         "p.computed",
+                                  "text.check", "text.note", "text.error", "reported"};
+  all.insert(all.end(), kValueColumns.begin(), kValueColumns.end());
+  return all;
+}();
 
 std::size_t PieceEnd(std::string_view text, std::size_t size) {
   if (text.size() <= size) return text.size();
@@ -49,12 +59,59 @@ std::size_t PieceEnd(std::string_view text, std::size_t size) {
   return line == std::string_view::npos ? text.size() : line + 1;
 }
 
+namespace {
+
+// An estimate with its interval as a row meta computes: a ratio or a mean difference in its own
+// column with the interval's; an SMD as yi with the SE its interval gives.
+void FillEstimate(const meta::Estimate& est, Extracted& e) {
+  const auto fill = [&](const char* name, const std::string& value) {
+    e.columns.emplace_back(name, value);
+  };
+  e.statistic = meta::NameOf(est.kind);
+  e.value = est.value.Text();
+  if (est.kind == meta::Estimate::Kind::SMD) {
+    const double z = meta::ConfidenceLevel(est.ci.level).quantile;
+    fill("yi", e.value);
+    fill("sei", meta::Shortest((est.ci.upper.value - est.ci.value.value) / (2 * z)));
+    fill("measure", "SMD");
+    return;
+  }
+  static constexpr const char* kColumn[] = {"ori", "rri", "hri", "mdi"};
+  fill(kColumn[static_cast<int>(est.kind)], e.value);
+  fill("ci.lo", est.ci.value.Text());
+  fill("ci.hi", est.ci.upper.Text());
+  if (est.ci.level != 95) fill("ci.level", meta::Shortest(est.ci.level));
+  if (est.kind == meta::Estimate::Kind::HR) e.note = "a hazard ratio: pooled under --measure GEN";
+  if (est.kind == meta::Estimate::Kind::MD) e.note = "needs n1i and n2i beside it";
+}
+
+}  // namespace
+
 std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t first_line) {
   std::vector<Extracted> all;
   std::size_t line = first_line, column = 1, at = 0;
-  for (const meta::Found& found : meta::FindResults(text, decimal)) {
-    // Lines and characters up to the result, counted on from the last.
-    for (; at < found.begin; ++at) {
+  // Tests and estimates in the order they stand; a test's reading of an estimate's words (a
+  // ratio refused by name) gives way to the estimate's.
+  struct Piece {
+    std::size_t begin, end;
+    const meta::Found* result;
+    const meta::FoundEstimate* estimate;
+  };
+  const std::vector<meta::Found> results = meta::FindResults(text, decimal);
+  const std::vector<meta::FoundEstimate> estimates = meta::FindEstimates(text, decimal);
+  std::vector<Piece> pieces;
+  for (const auto& f : estimates) pieces.push_back({f.begin, f.end, nullptr, &f});
+  for (const auto& f : results) {
+    const bool within = std::any_of(estimates.begin(), estimates.end(), [&](const auto& est) {
+      return f.begin < est.end && est.begin < f.end;
+    });
+    if (!within) pieces.push_back({f.begin, f.end, &f, nullptr});
+  }
+  std::sort(pieces.begin(), pieces.end(),
+            [](const Piece& a, const Piece& b) { return a.begin < b.begin; });
+  for (const Piece& piece : pieces) {
+    // Lines and characters up to the piece, counted on from the last.
+    for (; at < piece.begin; ++at) {
       const unsigned char c = static_cast<unsigned char>(text[at]);
       if (c == '\n') {
         ++line;
@@ -66,7 +123,17 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
     Extracted e;
     e.line = line;
     e.column = column;
-    e.text = std::string(text.substr(found.begin, found.end - found.begin));
+    e.text = std::string(text.substr(piece.begin, piece.end - piece.begin));
+    if (piece.estimate) {
+      if (const auto* why = std::get_if<std::string>(&piece.estimate->reading)) {
+        e.error = *why;
+      } else {
+        FillEstimate(std::get<meta::Estimate>(piece.estimate->reading), e);
+      }
+      all.push_back(std::move(e));
+      continue;
+    }
+    const meta::Found& found = *piece.result;
     e.reported = OneLine(e.text);
     if (const auto* why = std::get_if<std::string>(&found.reading)) {
       e.error = *why;
@@ -151,7 +218,7 @@ void WriteExtracted(const Extracted& e, char sep, char decimal, std::string& out
   put(e.note);
   put(e.error);
   put(e.reported);
-  for (const char* name : {"ti", "fi", "ri", "chisq", "di", "ni"}) {
+  for (const std::string& name : kValueColumns) {
     std::string value;
     for (const auto& [column, v] : e.columns) {
       if (column == name) value = number(v);

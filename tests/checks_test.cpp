@@ -217,6 +217,47 @@ TEST(ReportedText, ReadsWhatPapersPrint) {
   std::printf("\n");
 }
 
+// Estimates printed with their intervals, as medical and meta-analytic papers print them; an
+// estimate without one, or outside it, is refused with the reason.
+TEST(ReportedText, ReadsEstimatesWithTheirIntervals) {
+  const struct {
+    const char* text;
+    const char* reading;  // "KIND value [lo, hi] level", "! " and the refusal's words, or ""
+  } cases[] = {
+      {"OR 2.10, 95% CI 1.30\u20133.40", "OR 2.10 [1.30, 3.40] 95"},
+      {"HR, 1.84; 95% CI, 1.32-2.57", "HR 1.84 [1.32, 2.57] 95"},
+      {"aOR = 1.62 [95% CI: 1.21, 2.17]", "OR 1.62 [1.21, 2.17] 95"},
+      {"risk ratio, 0.89; 95% CI, 0.77 to 1.03", "RR 0.89 [0.77, 1.03] 95"},
+      {"relative risk 0.62 (0.45 to 0.85)", "RR 0.62 [0.45, 0.85] 95"},
+      {"mean difference \u22122.3 (95% CI \u22124.1 to \u22120.5)", "MD -2.3 [-4.1, -0.5] 95"},
+      {"SMD 0.52 (95% CI 0.31 to 0.73)", "SMD 0.52 [0.31, 0.73] 95"},
+      {"an odds ratio of 1.5 (90% CI 1.1 to 2.0)", "OR 1.5 [1.1, 2.0] 90"},
+      {"RR = 0.75", "! an RR without its confidence interval"},
+      {"OR 2.10 (95% CI 2.30 to 3.40)", "! does not hold the OR 2.10"},
+      {"HR 0 (0 to 1.2)", "! a ratio and its interval are above 0"},
+      {"the OR was high", ""},
+  };
+  for (const auto& c : cases) {
+    const auto found = meta::FindEstimates(c.text);
+    std::string got;
+    if (!found.empty()) {
+      if (const auto* why = std::get_if<std::string>(&found.front().reading)) {
+        got = "! " + *why;
+      } else {
+        const auto& e = std::get<meta::Estimate>(found.front().reading);
+        got = std::string(meta::NameOf(e.kind)) + " " + e.value.Text() + " [" + e.ci.value.Text() +
+              ", " + e.ci.upper.Text() + "] " + std::to_string(static_cast<int>(e.ci.level));
+      }
+    }
+    if (std::string_view(c.reading).starts_with("! ")) {
+      EXPECT_NE(got.find(std::string_view(c.reading).substr(2)), std::string::npos)
+          << c.text << "\n  read: " << got;
+    } else {
+      EXPECT_EQ(got, c.reading) << c.text;
+    }
+  }
+}
+
 // Where a result stands in a paragraph: from its name to its last part, in the original bytes.
 TEST(ReportedText, FindsEveryResultOfAParagraph) {
   const std::string text =

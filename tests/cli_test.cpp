@@ -482,17 +482,42 @@ TEST(CalcExtract, ParagraphToStudies) {
   ASSERT_EQ(rows.size(), 5u) << r.out;
   EXPECT_EQ(rows[0],
             "line,char,text,statistic,df1,df2,N,value,p,p.computed,text.check,text.note,"
-            "text.error,reported,ti,fi,ri,chisq,di,ni");
+            "text.error,reported,ti,fi,ri,chisq,di,ni,ori,rri,hri,mdi,ci.lo,ci.hi,ci.level,yi,sei,"
+            "measure");
   EXPECT_EQ(rows[1].substr(0, rows[1].find(",t,")),
             "1,14,\"\U0001d461(38) = 2.10, \U0001d45d = .042, d = 0.68\"");
   EXPECT_EQ(rows[2].substr(0, 25), "2,1,\"t(38) = 0.40, ns\",t,");
   EXPECT_NE(rows[3].find("D is a Kolmogorov-Smirnov statistic"), std::string::npos);
   EXPECT_NE(rows[4].find("p = .01 reported, r(48) = -0.30 gives p = .034"), std::string::npos);
-  EXPECT_TRUE(rows[4].ends_with(",-0.30,,,50")) << rows[4];
+  EXPECT_TRUE(rows[4].ends_with(",-0.30,,,50,,,,,,,,,,")) << rows[4];
   // Its rows as studies: the correlation is computed, the t rows say what they lack.
   const Result studies = Calc({"meta"}, r.out);
   EXPECT_EQ(studies.status, 0) << studies.err;
-  EXPECT_NE(studies.out.find("-0.30,,,50,-0.6289"), std::string::npos) << studies.out;
+  const std::size_t r_row = studies.out.find("r(48) = -0.30");
+  ASSERT_NE(r_row, std::string::npos) << studies.out;
+  const std::string r_line = studies.out.substr(r_row, studies.out.find('\n', r_row) - r_row);
+  EXPECT_NE(r_line.find(",-0.6289"), std::string::npos) << r_line;
+  // Estimates printed with their intervals, as rows meta computes: a ratio in its own column,
+  // an SMD as yi with its SE; without an interval, refused.
+  const Result estimates = Calc(
+      {"extract"},
+      "Death fell (OR 2.10, 95% CI 1.30\u20133.40); risk ratio 0.62 (0.45 to 0.85); SMD 0.52 "
+      "(95% CI 0.31 to 0.73); RR = 0.75.\n");
+  EXPECT_EQ(estimates.err, "quorvane-calc: 3 results read, 0 with a failed check, 1 not read\n");
+  EXPECT_NE(estimates.out.find(",OR,,,,2.10,,,,,,,,,,,,,2.10,,,,1.30,3.40,,,,\n"),
+            std::string::npos)
+      << estimates.out;
+  EXPECT_NE(estimates.out.find(",0.52,,,,,,,,,,,,,,,,,,,,0.52,0.10714482595417733,SMD\n"),
+            std::string::npos)
+      << estimates.out;
+  EXPECT_NE(estimates.out.find("an RR without its confidence interval gives no variance"),
+            std::string::npos);
+  for (const auto& [measure, yi] : {std::pair{"OR", "0.7419373447293773"},
+                                    std::pair{"RR", "-0.4780358009429998"},
+                                    std::pair{"SMD", "0.52"}}) {
+    const Result pooled = Calc({"meta", "--measure", measure}, estimates.out);
+    EXPECT_NE(pooled.out.find("," + std::string(yi) + ","), std::string::npos) << measure << pooled.out;
+  }
   // A decimal-comma text gives a ';'-separated table with decimal commas.
   const Result comma = Calc({"extract", "--dec", ","}, "Es galt t(38) = 2,10; p = ,042.\n");
   EXPECT_EQ(comma.status, 0) << comma.err;
