@@ -436,7 +436,7 @@ TEST(AcrossChecks, DataSetsTheyWereNotBuiltOn) {
     while (at < input[0].size() && input[0][at] != name) ++at;
     return at;
   };
-  const std::size_t error = column("error"), mark = column("seeded"), n1 = column("n1i"),
+  const std::size_t error = column("seeded.error"), mark = column("seeded"), n1 = column("n1i"),
                     n2 = column("n2i");
   // What each kind's check says, and the share of seeded rows it must find (groups of 9 or more
   // for an SE or a half-width, which smaller ones cannot show).

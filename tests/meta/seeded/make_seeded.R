@@ -57,15 +57,15 @@ cors <- rbind(
              ni = dat.molloy2014$ni),
   data.frame(outcome = "mcdaniel1994", study = dat.mcdaniel1994$study, ri = dat.mcdaniel1994$ri,
              ni = dat.mcdaniel1994$ni))
-all_columns <- c("outcome", "study", "error", "seeded", means_columns, "ai", "bi", "ci", "di",
+all_columns <- c("outcome", "study", "seeded.error", "seeded", means_columns, "ai", "bi", "ci", "di",
                  "ri", "ni")
 fill <- function(frame) {
   for (n in setdiff(all_columns, names(frame))) frame[[n]] <- NA
   frame[, all_columns]
 }
-clean <- rbind(fill(transform(means, error = "", seeded = 0)),
-               fill(transform(tables, error = "", seeded = 0)),
-               fill(transform(cors, error = "", seeded = 0)))
+clean <- rbind(fill(transform(means, seeded.error = "", seeded = 0)),
+               fill(transform(tables, seeded.error = "", seeded = 0)),
+               fill(transform(cors, seeded.error = "", seeded = 0)))
 write.csv(clean, file.path(dir, "clean.csv"), row.names = FALSE, na = "")
 # Seeded errors: per table of means and kind, up to 8 trials, each a copy of its outcome.
 kinds <- c("se", "variance", "halfwidth", "slip", "twice")
@@ -77,7 +77,7 @@ for (name in names(groups)) {
   for (kind in kinds) {
     for (trial in seq_len(min(8, nrow(g)))) {
       d <- g
-      d$error <- kind
+      d$seeded.error <- kind
       d$seeded <- 0
       i <- sample(nrow(d), 1)
       arm <- sample(1:2, 1)

@@ -44,7 +44,7 @@ def main():
     for row in run(calc, folder / "seeded.csv"):
         if row["seeded"] != "1":
             continue
-        kind = row["error"]
+        kind = row["seeded.error"]
         small = min(float(row["n1i"]), float(row["n2i"])) < 9
         key = (kind, "n < 9" if small and kind in ("se", "halfwidth") else "")
         total[key] += 1
