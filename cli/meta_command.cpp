@@ -344,7 +344,10 @@ const Command* ExtractCommand() {
       "confidence intervals (OR 2.10, 95% CI 1.30-3.40; HR, 1.84; 95% CI, 1.32-2.57; risk ratio\n"
       "0.62 (0.45 to 0.85); mean difference -2.3 (95% CI -4.1 to -0.5); SMD 0.52 (...)) fill\n"
       "ori, rri, hri or mdi with ci.lo, ci.hi (and ci.level), an SMD yi and sei with measure\n"
-      "SMD; one without its interval is refused (no variance). --dec , reads decimal commas and\n"
+      "SMD; one without its interval is refused (no variance). Two groups' means printed one\n"
+      "after the other (M = 4.21, SD = 1.10, n = 40; mean 4.1 [SD 1.8]; 142.3 \u00b1 12.1 where\n"
+      "the text says \u00b1 SD or \u00b1 SEM) fill m1i, sd1i or se1i, n1i and the second group's.\n"
+      "--dec , reads decimal commas and\n"
       "writes ';'-separated CSV. Standard error counts what was read, checked and not read.\n"
       "\n",
       ExtractResults};

@@ -20,6 +20,9 @@ constexpr double kLargestSample = 1e9;
 struct Plain {
   std::string text;
   std::vector<std::size_t> from;  // for each byte of text, its first byte in the original
+  std::size_t original_size = 0;
+  // Where a place in the plain text stands in the original (its end past the last byte).
+  std::size_t Original(std::size_t at) const { return at < from.size() ? from[at] : original_size; }
 };
 
 // The next code point of UTF-8 `s` at `i`, and its length; a stray byte stands for itself.
@@ -118,6 +121,8 @@ std::string PlainOf(char32_t c) {
       return "3";
     case U'\u210e':  // the mathematical italic h lives apart
       return "h";
+    case U'\u00b1':  // ± of a mean and its spread: a mark no result uses
+      return "#";
     default:
       break;
   }
@@ -143,6 +148,7 @@ std::string PlainOf(char32_t c) {
 
 Plain MakePlain(std::string_view text) {
   Plain p;
+  p.original_size = text.size();
   p.text.reserve(text.size());
   p.from.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -1120,9 +1126,7 @@ std::optional<Part> IntervalAfter(Cursor& at) {
 std::vector<FoundEstimate> FindEstimates(std::string_view text, char decimal) {
   const Plain plain = MakePlain(text);
   const std::string_view s = plain.text;
-  const auto original = [&](std::size_t plain_at) {
-    return plain_at < plain.from.size() ? plain.from[plain_at] : text.size();
-  };
+  const auto original = [&](std::size_t at) { return plain.Original(at); };
   std::vector<FoundEstimate> found;
   for (std::size_t i = 0; i < s.size();) {
     if (!Starts(s, i) || !Letter(s[i])) {
@@ -1170,6 +1174,123 @@ std::vector<FoundEstimate> FindEstimates(std::string_view text, char decimal) {
       continue;
     }
     found.push_back({Estimate{*kind, *value, *ci}, original(i), original(at.at)});
+    i = std::max(at.at, i + 1);
+  }
+  return found;
+}
+
+namespace {
+
+// The spread's name after a mean: an SD, or an SE ("SE", "SEM", "s.e.m."); none where no such
+// name stands at the cursor.
+std::optional<bool> SpreadName(Cursor& at) {
+  const std::size_t start = at.at;
+  for (std::string_view se : {"s.e.m.", "s.e.m", "SEM", "SE", "s.e.", "se"}) {
+    at.at = start;
+    if (at.Word(se)) return true;
+  }
+  for (std::string_view sd : {"s.d.", "SD", "sd"}) {
+    at.at = start;
+    if (at.Word(sd)) return false;
+  }
+  at.at = start;
+  return std::nullopt;
+}
+
+// "= 1.10", ": 1.10" or " 1.10" at the cursor.
+std::optional<Printed> ValueAfterName(Cursor& at) {
+  at.Blanks();
+  if (at.Peek() == '=' || at.Peek() == ':') ++at.at;
+  return at.Signed();
+}
+
+// "n = 40" printed just after a group's mean and spread.
+std::optional<double> GroupN(Cursor& at) {
+  const std::size_t start = at.at;
+  while (at.Peek() == ' ' || at.Peek() == ',' || at.Peek() == ';') ++at.at;
+  if ((at.Exact("n") || at.Exact("N")) && (at.Blanks(), at.Peek() == '=')) {
+    ++at.at;
+    at.Blanks();
+    if (const auto v = at.Number(true); v && v->value >= 1 && v->value == std::floor(v->value)) {
+      return v->value;
+    }
+  }
+  at.at = start;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decimal) {
+  const Plain plain = MakePlain(text);
+  const std::string_view s = plain.text;
+  const auto original = [&](std::size_t at) { return plain.Original(at); };
+  // What a "±" stands for, as the text says it once ("mean ± SD", "± SEM"): none where it says
+  // neither or both.
+  bool said_sd = false, said_se = false;
+  for (std::size_t k = s.find('#'); k != std::string_view::npos; k = s.find('#', k + 1)) {
+    Cursor after{s, k + 1, decimal};
+    after.Blanks();
+    if (const auto named = SpreadName(after)) (*named ? said_se : said_sd) = true;
+  }
+  const bool plus_minus_known = said_sd != said_se, plus_minus_se = said_se;
+  std::vector<FoundDescriptive> found;
+  for (std::size_t i = 0; i < s.size();) {
+    if (!Starts(s, i)) {
+      ++i;
+      continue;
+    }
+    Cursor at{s, i, decimal};
+    Descriptive d;
+    bool read = false;
+    if (Letter(s[i]) && ((at.Exact("M") && !Letter(at.Peek())) || (at.at = i, at.Word("mean")))) {
+      // "M = 4.21, SD = 1.10", "mean 4.1 [SD 1.8]", "mean 4.1 (SE 0.2)"
+      const auto mean = ValueAfterName(at);
+      if (mean) {
+        while (at.Peek() == ' ' || at.Peek() == ',' || at.Peek() == ';') ++at.at;
+        char close = 0;
+        if (at.Peek() == '[') close = ']';
+        if (at.Peek() == '(') close = ')';
+        if (close) ++at.at;
+        if (const auto se = SpreadName(at)) {
+          if (const auto spread = ValueAfterName(at)) {
+            at.Blanks();
+            if (close && at.Peek() == close) ++at.at;
+            d = Descriptive{*mean, *spread, *se, std::nullopt};
+            read = true;
+          }
+        }
+      }
+    } else if (Digit(s[i]) || s[i] == '-' || s[i] == '.') {
+      // "142.3 ± 12.1"
+      const auto mean = at.Signed();
+      at.Blanks();
+      if (mean && at.Peek() == '#') {
+        ++at.at;
+        if (const auto spread = at.Signed()) {
+          if (!plus_minus_known) {
+            found.push_back({std::string("mean \u00b1 spread: the text does not say once whether "
+                                         "\u00b1 is the SD or the SE"),
+                             original(i), original(at.at)});
+            i = at.at;
+            continue;
+          }
+          d = Descriptive{*mean, *spread, plus_minus_se, std::nullopt};
+          read = true;
+        }
+      }
+    }
+    if (!read) {
+      ++i;
+      continue;
+    }
+    d.n = GroupN(at);
+    if (!(d.spread.value > 0)) {
+      found.push_back({std::string(d.se ? "an SE" : "an SD") + " must be above 0", original(i),
+                       original(at.at)});
+    } else {
+      found.push_back({d, original(i), original(at.at)});
+    }
     i = std::max(at.at, i + 1);
   }
   return found;

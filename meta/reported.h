@@ -92,6 +92,20 @@ struct FoundEstimate {
 };
 std::vector<FoundEstimate> FindEstimates(std::string_view text, char decimal = '.');
 
+// One group's mean with its SD or SE, as papers print them: "M = 4.21, SD = 1.10", "mean 4.1
+// [SD 1.8]", "M = 2.87, SE = 0.08", "142.3 ± 12.1" (where the text says "± SD" or "± SEM"), with
+// the group's n where it is printed beside them ("n = 40").
+struct Descriptive {
+  Printed mean, spread;
+  bool se = false;  // the spread is the mean's standard error
+  std::optional<double> n;
+};
+struct FoundDescriptive {
+  std::variant<Descriptive, std::string> reading;
+  std::size_t begin = 0, end = 0;
+};
+std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decimal = '.');
+
 // Every result in `text`, in order. `decimal` is the file's decimal mark: with ',' "2,10" is 2.1
 // (a '.' still reads as a decimal point, as papers in English print them).
 std::vector<Found> FindResults(std::string_view text, char decimal = '.');

@@ -38,8 +38,9 @@ std::string OneLine(std::string_view text) {
 // The columns meta reads from a result: a test's, then an estimate's with its interval (an
 // SMD is given as yi with its SE, named in measure).
 const std::vector<std::string> kValueColumns = {
-    "ti", "fi", "ri", "chisq", "di", "ni", "ori", "rri", "hri", "mdi", "ci.lo", "ci.hi",
-    "ci.level", "yi", "sei", "measure"};
+    "ti",    "fi",    "ri",   "chisq", "di",  "ni",   "ori",  "rri",  "hri",  "mdi", "ci.lo",
+    "ci.hi", "ci.level", "yi", "sei",  "measure", "m1i", "sd1i", "se1i", "n1i", "m2i", "sd2i",
+    "se2i",  "n2i"};
 
 const std::vector<std::string> kExtractColumns = [] {
   std::vector<std::string> all = {"line",       "char",      "text",       "statistic", "df1",
@@ -85,6 +86,20 @@ void FillEstimate(const meta::Estimate& est, Extracted& e) {
   if (est.kind == meta::Estimate::Kind::MD) e.note = "needs n1i and n2i beside it";
 }
 
+// Two groups' means printed one after the other, as a study row of two groups.
+void FillGroups(const meta::Descriptive& first, const meta::Descriptive& second, Extracted& e) {
+  e.statistic = "means";
+  int arm = 1;
+  for (const meta::Descriptive* d : {&first, &second}) {
+    const std::string k = std::to_string(arm++);
+    e.columns.emplace_back("m" + k + "i", d->mean.Text());
+    e.columns.emplace_back((d->se ? "se" : "sd") + k + "i", d->spread.Text());
+    if (d->n) e.columns.emplace_back("n" + k + "i", meta::Shortest(*d->n));
+  }
+  if (!first.n || !second.n) e.note = "two groups' means: add n1i and n2i";
+  if (first.se != second.se) e.check = "one group's spread is an SD, the other's an SE";
+}
+
 }  // namespace
 
 std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t first_line) {
@@ -92,13 +107,18 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
   std::size_t line = first_line, column = 1, at = 0;
   // Tests and estimates in the order they stand; a test's reading of an estimate's words (a
   // ratio refused by name) gives way to the estimate's.
+  // Two groups' means in a row, with nothing else read between them and in one paragraph, are
+  // one study.
   struct Piece {
     std::size_t begin, end;
-    const meta::Found* result;
-    const meta::FoundEstimate* estimate;
+    const meta::Found* result = nullptr;
+    const meta::FoundEstimate* estimate = nullptr;
+    const meta::FoundDescriptive* group = nullptr;
+    const meta::FoundDescriptive* other_group = nullptr;
   };
   const std::vector<meta::Found> results = meta::FindResults(text, decimal);
   const std::vector<meta::FoundEstimate> estimates = meta::FindEstimates(text, decimal);
+  const std::vector<meta::FoundDescriptive> groups = meta::FindDescriptives(text, decimal);
   std::vector<Piece> pieces;
   for (const auto& f : estimates) pieces.push_back({f.begin, f.end, nullptr, &f});
   for (const auto& f : results) {
@@ -106,6 +126,24 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
       return f.begin < est.end && est.begin < f.end;
     });
     if (!within) pieces.push_back({f.begin, f.end, &f, nullptr});
+  }
+  const auto read = [](const meta::FoundDescriptive& g) {
+    return std::holds_alternative<meta::Descriptive>(g.reading);
+  };
+  for (std::size_t k = 0; k < groups.size(); ++k) {
+    const auto& g = groups[k];
+    const bool pair =
+        k + 1 < groups.size() && read(g) && read(groups[k + 1]) &&
+        text.substr(g.end, groups[k + 1].begin - g.end).find("\n\n") == std::string_view::npos &&
+        std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
+          return p.begin >= g.end && p.begin < groups[k + 1].begin;
+        });
+    if (pair) {
+      pieces.push_back({g.begin, groups[k + 1].end, nullptr, nullptr, &g, &groups[k + 1]});
+      ++k;
+    } else {
+      pieces.push_back({g.begin, g.end, nullptr, nullptr, &g, nullptr});
+    }
   }
   std::sort(pieces.begin(), pieces.end(),
             [](const Piece& a, const Piece& b) { return a.begin < b.begin; });
@@ -124,6 +162,18 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
     e.line = line;
     e.column = column;
     e.text = std::string(text.substr(piece.begin, piece.end - piece.begin));
+    if (piece.group) {
+      if (const auto* why = std::get_if<std::string>(&piece.group->reading)) {
+        e.error = *why;
+      } else if (!piece.other_group) {
+        e.error = "one group's mean: the other group's is not printed beside it";
+      } else {
+        FillGroups(std::get<meta::Descriptive>(piece.group->reading),
+                   std::get<meta::Descriptive>(piece.other_group->reading), e);
+      }
+      all.push_back(std::move(e));
+      continue;
+    }
     if (piece.estimate) {
       if (const auto* why = std::get_if<std::string>(&piece.estimate->reading)) {
         e.error = *why;

@@ -258,6 +258,44 @@ TEST(ReportedText, ReadsEstimatesWithTheirIntervals) {
   }
 }
 
+// One group's mean with its SD or SE as papers print it, and its n beside it; a "±" read as the
+// text says it is, once.
+TEST(ReportedText, ReadsGroupsMeansAndSpreads) {
+  const struct {
+    const char* text;
+    const char* reading;  // "mean SD|SE spread [n]" per group found, "! " and a refusal's words
+  } cases[] = {
+      {"M = 4.21, SD = 1.10", "4.21 SD 1.10"},
+      {"(M = 4.21, SD = 1.10, n = 40)", "4.21 SD 1.10 40"},
+      {"mean 4.1 [SD 1.8]", "4.1 SD 1.8"},
+      {"M = 2.87, SE = 0.08", "2.87 SE 0.08"},
+      {"mean \u22121.2 (s.e.m. 0.3)", "-1.2 SE 0.3"},
+      {"Values are mean \u00b1 SD: 142.3 \u00b1 12.1 g", "142.3 SD 12.1"},
+      {"Data are mean \u00b1 s.e.m.; 142.3 \u00b1 12.1", "142.3 SE 12.1"},
+      {"142.3 \u00b1 12.1", "! does not say once whether"},
+      {"M = 4.2, SD = 0", "! an SD must be above 0"},
+      {"The mean age was high", ""},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    for (const auto& f : meta::FindDescriptives(c.text)) {
+      if (const auto* why = std::get_if<std::string>(&f.reading)) {
+        got += "! " + *why;
+        continue;
+      }
+      const auto& d = std::get<meta::Descriptive>(f.reading);
+      got += d.mean.Text() + (d.se ? " SE " : " SD ") + d.spread.Text() +
+             (d.n ? " " + std::to_string(static_cast<int>(*d.n)) : "");
+    }
+    if (std::string_view(c.reading).starts_with("! ")) {
+      EXPECT_NE(got.find(std::string_view(c.reading).substr(2)), std::string::npos)
+          << c.text << "\n  read: " << got;
+    } else {
+      EXPECT_EQ(got, c.reading) << c.text;
+    }
+  }
+}
+
 // Where a result stands in a paragraph: from its name to its last part, in the original bytes.
 TEST(ReportedText, FindsEveryResultOfAParagraph) {
   const std::string text =
