@@ -346,7 +346,8 @@ const Command* ExtractCommand() {
       "ori, rri, hri or mdi with ci.lo, ci.hi (and ci.level), an SMD yi and sei with measure\n"
       "SMD; one without its interval is refused (no variance). Two groups' means printed one\n"
       "after the other (M = 4.21, SD = 1.10, n = 40; mean 4.1 [SD 1.8]; 142.3 \u00b1 12.1 where\n"
-      "the text says \u00b1 SD or \u00b1 SEM) fill m1i, sd1i or se1i, n1i and the second group's.\n"
+      "the text says \u00b1 SD or \u00b1 SEM) fill m1i, sd1i or se1i, n1i and the second group's;\n"
+      "two groups' events of their sizes (58 of 120 [48.3%], 12/84) fill ai, n1i, ci, n2i.\n"
       "--dec , reads decimal commas and\n"
       "writes ';'-separated CSV. Standard error counts what was read, checked and not read.\n"
       "\n",

@@ -1296,6 +1296,77 @@ std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decim
   return found;
 }
 
+// Whether a unit of a dose, a measure or a time follows the cursor ("10/20 mg", "5/10 min").
+bool Unit(Cursor at) {
+  at.Blanks();
+  for (std::string_view unit : {"mg", "g", "kg", "ug", "mcg", "ml", "l", "mmol", "mol", "mmHg",
+                                "iu", "u", "h", "hr", "hrs", "min", "s", "sec", "d", "days", "wk",
+                                "weeks", "mo", "months", "y", "yr", "years", "cm", "mm", "m",
+                                "km"}) {
+    Cursor look = at;
+    if (look.Word(unit)) return true;
+  }
+  return false;
+}
+
+std::vector<FoundCount> FindCounts(std::string_view text, char decimal) {
+  const Plain plain = MakePlain(text);
+  const std::string_view s = plain.text;
+  const auto whole = [](const std::optional<Printed>& v) {
+    return v && v->decimals <= 0 && v->value == std::floor(v->value);
+  };
+  std::vector<FoundCount> found;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (!Starts(s, i) || !Digit(s[i]) || (i > 0 && s[i - 1] == '/')) continue;
+    Cursor at{s, i, decimal};
+    const auto events = at.Number(true);
+    if (!whole(events)) continue;
+    at.Blanks();
+    const bool of = at.Word("of");
+    if (!of) {
+      if (at.Peek() != '/') continue;
+      ++at.at;
+    }
+    at.Blanks();
+    const auto size = at.Number(true);
+    // A date or a dose (12/84/90, 10/20 mg) is no count: a third part, or a unit after it.
+    if (!whole(size) || at.Peek() == '/' || (!of && (Letter(at.Peek()) || Unit(at)))) continue;
+    Count c{*events, *size, std::nullopt, !of};
+    std::size_t end = at.at;
+    at.Blanks();
+    char close = 0;
+    if (at.Peek() == '(') close = ')';
+    if (at.Peek() == '[') close = ']';
+    if (close) ++at.at;
+    if (const auto percent = at.Number(); percent && (at.Blanks(), at.Peek() == '%')) {
+      ++at.at;
+      at.Blanks();
+      if (close && at.Peek() == close) ++at.at;
+      c.percent = percent;
+      end = at.at;
+    }
+    std::string why;
+    if (!(c.size.value >= 1 && c.events.value <= c.size.value)) {
+      why = "the events (" + c.events.Text() + ") are more than the group (" + c.size.Text() + ")";
+    } else if (c.percent) {
+      const double share = 100 * c.events.value / c.size.value;
+      if (!(share >= c.percent->Lo() - 1e-9 && share <= c.percent->Hi() + 1e-9)) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.*f", std::max(c.percent->decimals, 0) + 1, share);
+        why = c.events.Text() + " of " + c.size.Text() + " is " + shown + "%, not " +
+              c.percent->Text() + "%";
+      }
+    }
+    if (why.empty()) {
+      found.push_back({c, plain.Original(i), plain.Original(end)});
+    } else {
+      found.push_back({why, plain.Original(i), plain.Original(end)});
+    }
+    i = end - 1 > i ? end - 1 : i;
+  }
+  return found;
+}
+
 std::variant<Reported, std::string> ReadReported(std::string_view text, char decimal,
                                                  std::optional<Statistic> prefer) {
   const std::vector<Found> found = FindResults(text, decimal);

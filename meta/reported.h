@@ -106,6 +106,19 @@ struct FoundDescriptive {
 };
 std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decimal = '.');
 
+// Events out of a group's size, as papers print them: "58 of 120 (48.3%)", "12/84 [14.3%]",
+// "12/84"; a percentage printed with them is checked against them.
+struct Count {
+  Printed events, size;
+  std::optional<Printed> percent;
+  bool bare = false;  // "12/84" alone: a count only beside another (it may be a dose or a score)
+};
+struct FoundCount {
+  std::variant<Count, std::string> reading;
+  std::size_t begin = 0, end = 0;
+};
+std::vector<FoundCount> FindCounts(std::string_view text, char decimal = '.');
+
 // Every result in `text`, in order. `decimal` is the file's decimal mark: with ',' "2,10" is 2.1
 // (a '.' still reads as a decimal point, as papers in English print them).
 std::vector<Found> FindResults(std::string_view text, char decimal = '.');

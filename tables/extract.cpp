@@ -40,7 +40,7 @@ std::string OneLine(std::string_view text) {
 const std::vector<std::string> kValueColumns = {
     "ti",    "fi",    "ri",   "chisq", "di",  "ni",   "ori",  "rri",  "hri",  "mdi", "ci.lo",
     "ci.hi", "ci.level", "yi", "sei",  "measure", "m1i", "sd1i", "se1i", "n1i", "m2i", "sd2i",
-    "se2i",  "n2i"};
+    "se2i",  "n2i", "ai", "ci"};
 
 const std::vector<std::string> kExtractColumns = [] {
   std::vector<std::string> all = {"line",       "char",      "text",       "statistic", "df1",
@@ -100,6 +100,15 @@ void FillGroups(const meta::Descriptive& first, const meta::Descriptive& second,
   if (first.se != second.se) e.check = "one group's spread is an SD, the other's an SE";
 }
 
+// Two groups' events out of their sizes printed one after the other, as a 2 x 2 table.
+void FillCounts(const meta::Count& first, const meta::Count& second, Extracted& e) {
+  e.statistic = "counts";
+  e.columns.emplace_back("ai", first.events.Text());
+  e.columns.emplace_back("n1i", first.size.Text());
+  e.columns.emplace_back("ci", second.events.Text());
+  e.columns.emplace_back("n2i", second.size.Text());
+}
+
 }  // namespace
 
 std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t first_line) {
@@ -115,6 +124,8 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
     const meta::FoundEstimate* estimate = nullptr;
     const meta::FoundDescriptive* group = nullptr;
     const meta::FoundDescriptive* other_group = nullptr;
+    const meta::FoundCount* count = nullptr;
+    const meta::FoundCount* other_count = nullptr;
   };
   const std::vector<meta::Found> results = meta::FindResults(text, decimal);
   const std::vector<meta::FoundEstimate> estimates = meta::FindEstimates(text, decimal);
@@ -127,22 +138,39 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
     });
     if (!within) pieces.push_back({f.begin, f.end, &f, nullptr});
   }
-  const auto read = [](const meta::FoundDescriptive& g) {
+  // Whether two found pieces make one study: both read, in one paragraph, nothing else read
+  // between them.
+  const auto pairs = [&](const auto& a, const auto& b, auto read) {
+    return read(a) && read(b) &&
+           text.substr(a.end, b.begin - a.end).find("\n\n") == std::string_view::npos &&
+           std::none_of(pieces.begin(), pieces.end(),
+                        [&](const Piece& p) { return p.begin >= a.end && p.begin < b.begin; });
+  };
+  const auto read_group = [](const meta::FoundDescriptive& g) {
     return std::holds_alternative<meta::Descriptive>(g.reading);
   };
   for (std::size_t k = 0; k < groups.size(); ++k) {
     const auto& g = groups[k];
-    const bool pair =
-        k + 1 < groups.size() && read(g) && read(groups[k + 1]) &&
-        text.substr(g.end, groups[k + 1].begin - g.end).find("\n\n") == std::string_view::npos &&
-        std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
-          return p.begin >= g.end && p.begin < groups[k + 1].begin;
-        });
-    if (pair) {
+    if (k + 1 < groups.size() && pairs(g, groups[k + 1], read_group)) {
       pieces.push_back({g.begin, groups[k + 1].end, nullptr, nullptr, &g, &groups[k + 1]});
       ++k;
     } else {
       pieces.push_back({g.begin, g.end, nullptr, nullptr, &g, nullptr});
+    }
+  }
+  const std::vector<meta::FoundCount> counts = meta::FindCounts(text, decimal);
+  const auto read_count = [](const meta::FoundCount& c) {
+    return std::holds_alternative<meta::Count>(c.reading);
+  };
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    const auto& c = counts[k];
+    if (k + 1 < counts.size() && pairs(c, counts[k + 1], read_count)) {
+      pieces.push_back({c.begin, counts[k + 1].end, nullptr, nullptr, nullptr, nullptr, &c,
+                        &counts[k + 1]});
+      ++k;
+    } else if (!read_count(c) || !std::get<meta::Count>(c.reading).bare) {
+      // A bare "12/84" alone may be a dose or a score: left unsaid.
+      pieces.push_back({c.begin, c.end, nullptr, nullptr, nullptr, nullptr, &c, nullptr});
     }
   }
   std::sort(pieces.begin(), pieces.end(),
@@ -162,16 +190,27 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
     e.line = line;
     e.column = column;
     e.text = std::string(text.substr(piece.begin, piece.end - piece.begin));
-    if (piece.group) {
-      if (const auto* why = std::get_if<std::string>(&piece.group->reading)) {
+    // One group's figures with the other's: the row, or why there is none.
+    const auto two_groups = [&](const auto* one, const auto* other, const char* alone,
+                                auto fill) {
+      using Reading = std::decay_t<decltype(std::get<0>(one->reading))>;
+      if (const auto* why = std::get_if<std::string>(&one->reading)) {
         e.error = *why;
-      } else if (!piece.other_group) {
-        e.error = "one group's mean: the other group's is not printed beside it";
+      } else if (!other) {
+        e.error = alone;
       } else {
-        FillGroups(std::get<meta::Descriptive>(piece.group->reading),
-                   std::get<meta::Descriptive>(piece.other_group->reading), e);
+        fill(std::get<Reading>(one->reading), std::get<Reading>(other->reading), e);
       }
       all.push_back(std::move(e));
+    };
+    if (piece.count) {
+      two_groups(piece.count, piece.other_count,
+                 "one group's events: the other group's are not printed beside them", FillCounts);
+      continue;
+    }
+    if (piece.group) {
+      two_groups(piece.group, piece.other_group,
+                 "one group's mean: the other group's is not printed beside it", FillGroups);
       continue;
     }
     if (piece.estimate) {

@@ -54,6 +54,26 @@ std::string Described(const std::variant<meta::Reported, std::string>& read) {
   return text;
 }
 
+// A reading against what is wanted: the same, or for "! " and words, a refusal holding them.
+void ExpectReading(const std::string& got, std::string_view want, const char* text) {
+  if (want.starts_with("! ")) {
+    EXPECT_NE(got.find(want.substr(2)), std::string::npos) << text << "\n  read: " << got;
+  } else {
+    EXPECT_EQ(got, want) << text;
+  }
+}
+
+// What a finder found in a text, each piece as `show` writes it or "! " and why it was refused.
+template <typename Reading, typename Found, typename Show>
+std::string Readings(const std::vector<Found>& found, Show show) {
+  std::string got;
+  for (const auto& f : found) {
+    const auto* why = std::get_if<std::string>(&f.reading);
+    got += why ? "! " + *why : show(std::get<Reading>(f.reading));
+  }
+  return got;
+}
+
 // The result texts a coder pastes from papers and PDFs, each with its reading or the words of
 // its refusal. The summary line counts what is read and what is refused, by reason.
 TEST(ReportedText, ReadsWhatPapersPrint) {
@@ -238,23 +258,13 @@ TEST(ReportedText, ReadsEstimatesWithTheirIntervals) {
       {"the OR was high", ""},
   };
   for (const auto& c : cases) {
-    const auto found = meta::FindEstimates(c.text);
-    std::string got;
-    if (!found.empty()) {
-      if (const auto* why = std::get_if<std::string>(&found.front().reading)) {
-        got = "! " + *why;
-      } else {
-        const auto& e = std::get<meta::Estimate>(found.front().reading);
-        got = std::string(meta::NameOf(e.kind)) + " " + e.value.Text() + " [" + e.ci.value.Text() +
-              ", " + e.ci.upper.Text() + "] " + std::to_string(static_cast<int>(e.ci.level));
-      }
-    }
-    if (std::string_view(c.reading).starts_with("! ")) {
-      EXPECT_NE(got.find(std::string_view(c.reading).substr(2)), std::string::npos)
-          << c.text << "\n  read: " << got;
-    } else {
-      EXPECT_EQ(got, c.reading) << c.text;
-    }
+    const std::string got =
+        Readings<meta::Estimate>(meta::FindEstimates(c.text), [](const meta::Estimate& e) {
+          return std::string(meta::NameOf(e.kind)) + " " + e.value.Text() + " [" +
+                 e.ci.value.Text() + ", " + e.ci.upper.Text() + "] " +
+                 std::to_string(static_cast<int>(e.ci.level));
+        });
+    ExpectReading(got, c.reading, c.text);
   }
 }
 
@@ -277,22 +287,36 @@ TEST(ReportedText, ReadsGroupsMeansAndSpreads) {
       {"The mean age was high", ""},
   };
   for (const auto& c : cases) {
-    std::string got;
-    for (const auto& f : meta::FindDescriptives(c.text)) {
-      if (const auto* why = std::get_if<std::string>(&f.reading)) {
-        got += "! " + *why;
-        continue;
-      }
-      const auto& d = std::get<meta::Descriptive>(f.reading);
-      got += d.mean.Text() + (d.se ? " SE " : " SD ") + d.spread.Text() +
-             (d.n ? " " + std::to_string(static_cast<int>(*d.n)) : "");
-    }
-    if (std::string_view(c.reading).starts_with("! ")) {
-      EXPECT_NE(got.find(std::string_view(c.reading).substr(2)), std::string::npos)
-          << c.text << "\n  read: " << got;
-    } else {
-      EXPECT_EQ(got, c.reading) << c.text;
-    }
+    const std::string got = Readings<meta::Descriptive>(
+        meta::FindDescriptives(c.text), [](const meta::Descriptive& d) {
+          return d.mean.Text() + (d.se ? " SE " : " SD ") + d.spread.Text() +
+                 (d.n ? " " + std::to_string(static_cast<int>(*d.n)) : "");
+        });
+    ExpectReading(got, c.reading, c.text);
+  }
+}
+
+// Events out of a group's size; a percentage beside them checked; dates and doses passed over.
+TEST(ReportedText, ReadsCountsOfGroups) {
+  const struct {
+    const char* text;
+    const char* reading;  // "events/size [percent]" per count, "! " and a refusal's words, or ""
+  } cases[] = {
+      {"58 of 120 [48.3%]", "58/120 48.3"},
+      {"58 of 120 (48.3 %)", "58/120 48.3"},
+      {"12/84", "12/84"},
+      {"1,204 of 2,310", "1204/2310"},
+      {"5 of 50 (12.0%)", "! 5 of 50 is 10.00%, not 12.0%"},
+      {"60 of 50", "! are more than the group"},
+      {"on 12/3/2020", ""},
+      {"10/20 mg daily", ""},
+      {"2.5/10", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string got = Readings<meta::Count>(meta::FindCounts(c.text), [](const meta::Count& n) {
+      return n.events.Text() + "/" + n.size.Text() + (n.percent ? " " + n.percent->Text() : "");
+    });
+    ExpectReading(got, c.reading, c.text);
   }
 }
 
