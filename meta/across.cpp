@@ -199,8 +199,7 @@ std::unordered_map<std::uint64_t, double> ChancePairs(const std::vector<Facts>& 
       key.Mix(found->first);
       key.Mix(std::uint64_t{at});
       key.Mix(std::uint64_t{f.values[at]});
-      auto [it, fresh] = counts.try_emplace(key.value, Count{found->first, at, 0});
-      it->second.n += 1;
+      counts.try_emplace(key.value, Count{found->first, at, 0}).first->second.n += 1;
     }
   }
   // Σ c (c − 1) per place, and which places the group's rows have.

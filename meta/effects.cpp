@@ -455,7 +455,6 @@ Effects FromChange(const Study& s) {
   const double sdd = std::sqrt(sd1 * sd1 + sd2 * sd2 - 2 * r * sd1 * sd2);
   if (!(sdd > 0)) throw RowError("the change scores have no spread (sd1i, sd2i and ri)");
   Effects e;
-  e.change = true;
   e.family = Effects::Family::change;
   e.of = {Value(s, Field::m1i), Value(s, Field::m2i), sd1, sd2, n, r};
   e.d = (Value(s, Field::m1i) - Value(s, Field::m2i)) / sdd;

@@ -47,7 +47,8 @@ struct Effects {
                       genotypes };
   Family family = Family::none;
   std::array<double, 6> of{};
-  bool change = false;  // one group measured twice: d and g only, in their own metric
+  // One group measured twice: d and g only in their own metric, and the change family.
+  bool Change() const { return family == Family::change; }
   bool phi = false;     // r is the phi coefficient of a 2 x 2 table or a chi-square with one df
   bool table = false;   // d is the log odds ratio of a 2 x 2 table converted (escalc's OR2DL)
   bool from_r = false;  // d and g are converted from a correlation (or phi)

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// What a measure of a family needs, for the row of another route.
+// What a measure of a family needs, for the row of another route; none for other measures.
 const char* Needs(Measure measure) {
   using enum Measure;
   switch (measure) {
@@ -43,7 +43,7 @@ const char* Needs(Measure measure) {
     case MPRD: case MPRR: case MPOR: case MPORC: case MPPETO:
       return "a paired 2 x 2 table (ai both, bi the first only, ci the second only, di neither)";
     default:
-      return "other columns";
+      return nullptr;
   }
 }
 
@@ -249,7 +249,7 @@ std::optional<Pair> OfFamily(const Effects& e, Measure measure) {
   }
   if (got) return got;
   const char* needs = Needs(measure);
-  if (std::string_view(needs) == "other columns") return std::nullopt;
+  if (!needs) return std::nullopt;
   if (e.only) throw RowError(e.only, Problem::Undefined);
   Undefined(measure, std::string("needs ") + needs);
 }
@@ -262,7 +262,7 @@ std::optional<Pair> OfTwoGroups(const Effects& e, Measure measure) {
       measure != SMD1 && measure != SMD1H) {
     return std::nullopt;
   }
-  if (e.table || e.from_r || e.change || !e.sizes_of || !e.d || !e.vd) {
+  if (e.table || e.from_r || e.Change() || !e.sizes_of || !e.d || !e.vd) {
     if (e.only) throw RowError(e.only, Problem::Undefined);
     Undefined(measure, "needs two groups (means and SDs, t, F, p or d, with n1i and n2i)");
   }

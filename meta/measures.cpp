@@ -32,14 +32,14 @@ Chosen Choose(const Effects& e, Measure measure) {
   using enum Measure;
   const bool change_measure = measure == SMCC || measure == MC || measure == SMCR ||
                               measure == SMCRH || measure == ROMC || measure == CVRC || measure == VRC;
-  if (e.change != change_measure) {
-    throw RowError(e.change ? "one group measured twice gives only SMCC, MC, SMCR, SMCRH, ROMC, "
+  if (e.Change() != change_measure) {
+    throw RowError(e.Change() ? "one group measured twice gives only SMCC, MC, SMCR, SMCRH, ROMC, "
                               "CVRC and VRC"
                             : std::string(NameOf(measure)) +
                                   " needs one group measured twice (m1i, m2i, sd1i, sd2i, ni, ri)",
                    Problem::Undefined);
   }
-  const bool two_groups = !e.table && !e.from_r && !e.change;
+  const bool two_groups = !e.table && !e.from_r && !e.Change();
   switch (measure) {
     case Measure::SMD:
       // A table's standardised difference is escalc's OR2DL: d, without Hedges' correction.

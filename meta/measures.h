@@ -149,7 +149,6 @@ enum class Problem {
   None,
   Missing,      // a column the row's route needs is empty or NA
   Invalid,      // a value is present but impossible (a negative count, r of 2)
-  Unsupported,  // the row holds a kind of data not computed here (incidence rates)
   Undefined,    // the chosen measure is not defined for this row
 };
 

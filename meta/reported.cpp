@@ -936,14 +936,25 @@ std::string Reported::Text() const {
   return text + " = " + value.Text();
 }
 
-std::vector<Found> FindResults(std::string_view text, char decimal) {
-  const Plain plain = MakePlain(text);
+const char* NameOf(Estimate::Kind kind) {
+  switch (kind) {
+    case Estimate::Kind::OR: return "OR";
+    case Estimate::Kind::RR: return "RR";
+    case Estimate::Kind::HR: return "HR";
+    case Estimate::Kind::MD: return "MD";
+    case Estimate::Kind::SMD: return "SMD";
+  }
+  return "";
+}
+
+namespace {
+
+// The finders on a text already made plain: Extract runs them all over one.
+std::vector<Found> ResultsIn(const Plain& plain, char decimal) {
   const std::string_view s = plain.text;
   std::vector<Found> found;
   std::size_t previous_end = 0;  // in the plain text: where the last result read ended
-  const auto original = [&](std::size_t plain_at) {
-    return plain_at < plain.from.size() ? plain.from[plain_at] : text.size();
-  };
+  const auto original = [&](std::size_t at) { return plain.Original(at); };
   for (std::size_t i = 0; i < s.size();) {
     if (!Starts(s, i) || !(Letter(s[i]) || s[i] == '\'')) {
       ++i;
@@ -1037,7 +1048,7 @@ std::vector<Found> FindResults(std::string_view text, char decimal) {
       --end;
     }
     found.push_back(Found{std::get<Reported>(one), original(i),
-                          end < plain.from.size() ? original(end) : text.size()});
+                          original(end)});
     previous_end = at.at;
     i = std::max(at.at, i + 1);
   }
@@ -1045,18 +1056,6 @@ std::vector<Found> FindResults(std::string_view text, char decimal) {
   return found;
 }
 
-const char* NameOf(Estimate::Kind kind) {
-  switch (kind) {
-    case Estimate::Kind::OR: return "OR";
-    case Estimate::Kind::RR: return "RR";
-    case Estimate::Kind::HR: return "HR";
-    case Estimate::Kind::MD: return "MD";
-    case Estimate::Kind::SMD: return "SMD";
-  }
-  return "";
-}
-
-namespace {
 
 // The estimate named at the cursor, which stands at a word's start.
 std::optional<Estimate::Kind> EstimateName(Cursor& at) {
@@ -1121,10 +1120,7 @@ std::optional<Part> IntervalAfter(Cursor& at) {
   return ci;
 }
 
-}  // namespace
-
-std::vector<FoundEstimate> FindEstimates(std::string_view text, char decimal) {
-  const Plain plain = MakePlain(text);
+std::vector<FoundEstimate> EstimatesIn(const Plain& plain, char decimal) {
   const std::string_view s = plain.text;
   const auto original = [&](std::size_t at) { return plain.Original(at); };
   std::vector<FoundEstimate> found;
@@ -1179,8 +1175,6 @@ std::vector<FoundEstimate> FindEstimates(std::string_view text, char decimal) {
   return found;
 }
 
-namespace {
-
 // The spread's name after a mean: an SD, or an SE ("SE", "SEM", "s.e.m."); none where no such
 // name stands at the cursor.
 std::optional<bool> SpreadName(Cursor& at) {
@@ -1219,10 +1213,7 @@ std::optional<double> GroupN(Cursor& at) {
   return std::nullopt;
 }
 
-}  // namespace
-
-std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decimal) {
-  const Plain plain = MakePlain(text);
+std::vector<FoundDescriptive> DescriptivesIn(const Plain& plain, char decimal) {
   const std::string_view s = plain.text;
   const auto original = [&](std::size_t at) { return plain.Original(at); };
   // What a "±" stands for, as the text says it once ("mean ± SD", "± SEM"): none where it says
@@ -1234,6 +1225,7 @@ std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decim
     if (const auto named = SpreadName(after)) (*named ? said_se : said_sd) = true;
   }
   const bool plus_minus_known = said_sd != said_se, plus_minus_se = said_se;
+  const bool any_plus_minus = s.find('#') != std::string_view::npos;
   std::vector<FoundDescriptive> found;
   for (std::size_t i = 0; i < s.size();) {
     if (!Starts(s, i)) {
@@ -1261,7 +1253,7 @@ std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decim
           }
         }
       }
-    } else if (Digit(s[i]) || s[i] == '-' || s[i] == '.') {
+    } else if (any_plus_minus && (Digit(s[i]) || s[i] == '-' || s[i] == '.')) {
       // "142.3 ± 12.1"
       const auto mean = at.Signed();
       at.Blanks();
@@ -1309,8 +1301,7 @@ bool Unit(Cursor at) {
   return false;
 }
 
-std::vector<FoundCount> FindCounts(std::string_view text, char decimal) {
-  const Plain plain = MakePlain(text);
+std::vector<FoundCount> CountsIn(const Plain& plain, char decimal) {
   const std::string_view s = plain.text;
   const auto whole = [](const std::optional<Printed>& v) {
     return v && v->decimals <= 0 && v->value == std::floor(v->value);
@@ -1365,6 +1356,27 @@ std::vector<FoundCount> FindCounts(std::string_view text, char decimal) {
     i = end - 1 > i ? end - 1 : i;
   }
   return found;
+}
+
+}  // namespace
+
+std::vector<Found> FindResults(std::string_view text, char decimal) {
+  return ResultsIn(MakePlain(text), decimal);
+}
+std::vector<FoundEstimate> FindEstimates(std::string_view text, char decimal) {
+  return EstimatesIn(MakePlain(text), decimal);
+}
+std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decimal) {
+  return DescriptivesIn(MakePlain(text), decimal);
+}
+std::vector<FoundCount> FindCounts(std::string_view text, char decimal) {
+  return CountsIn(MakePlain(text), decimal);
+}
+
+Finds FindAll(std::string_view text, char decimal) {
+  const Plain plain = MakePlain(text);
+  return {ResultsIn(plain, decimal), EstimatesIn(plain, decimal), DescriptivesIn(plain, decimal),
+          CountsIn(plain, decimal)};
 }
 
 std::variant<Reported, std::string> ReadReported(std::string_view text, char decimal,

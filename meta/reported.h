@@ -71,10 +71,12 @@ struct Reported {
 
 // Where a result stands in the text it was read from (bytes), and its reading or why it cannot be
 // read ("D = 0.12": a Kolmogorov-Smirnov D, refused by name).
-struct Found {
-  std::variant<Reported, std::string> reading;
+template <typename Reading>
+struct FoundAt {
+  std::variant<Reading, std::string> reading;
   std::size_t begin = 0, end = 0;
 };
+using Found = FoundAt<Reported>;
 
 // An estimate printed with its confidence interval, as medical and meta-analytic papers print
 // them: "OR 2.10, 95% CI 1.30-3.40", "HR, 1.84; 95% CI, 1.32-2.57", "aOR = 1.62 [95% CI: 1.21,
@@ -86,10 +88,7 @@ struct Estimate {
   Part ci;
 };
 const char* NameOf(Estimate::Kind kind);
-struct FoundEstimate {
-  std::variant<Estimate, std::string> reading;
-  std::size_t begin = 0, end = 0;
-};
+using FoundEstimate = FoundAt<Estimate>;
 std::vector<FoundEstimate> FindEstimates(std::string_view text, char decimal = '.');
 
 // One group's mean with its SD or SE, as papers print them: "M = 4.21, SD = 1.10", "mean 4.1
@@ -100,10 +99,7 @@ struct Descriptive {
   bool se = false;  // the spread is the mean's standard error
   std::optional<double> n;
 };
-struct FoundDescriptive {
-  std::variant<Descriptive, std::string> reading;
-  std::size_t begin = 0, end = 0;
-};
+using FoundDescriptive = FoundAt<Descriptive>;
 std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decimal = '.');
 
 // Events out of a group's size, as papers print them: "58 of 120 (48.3%)", "12/84 [14.3%]",
@@ -113,15 +109,21 @@ struct Count {
   std::optional<Printed> percent;
   bool bare = false;  // "12/84" alone: a count only beside another (it may be a dose or a score)
 };
-struct FoundCount {
-  std::variant<Count, std::string> reading;
-  std::size_t begin = 0, end = 0;
-};
+using FoundCount = FoundAt<Count>;
 std::vector<FoundCount> FindCounts(std::string_view text, char decimal = '.');
 
 // Every result in `text`, in order. `decimal` is the file's decimal mark: with ',' "2,10" is 2.1
 // (a '.' still reads as a decimal point, as papers in English print them).
 std::vector<Found> FindResults(std::string_view text, char decimal = '.');
+
+// All that the finders above find in one text, made plain once.
+struct Finds {
+  std::vector<Found> results;
+  std::vector<FoundEstimate> estimates;
+  std::vector<FoundDescriptive> groups;
+  std::vector<FoundCount> counts;
+};
+Finds FindAll(std::string_view text, char decimal = '.');
 
 // The one result a study row takes from `text`: the first of the statistic the row's own route
 // reads (`prefer`: a t for a row of ti), else its first test statistic (t, F, chi2, r, z), else

@@ -222,7 +222,7 @@ std::string SizesAgainstRow(const Reported& r, const Study& study, const Effects
   const auto say = [&](const std::string& printed, const std::string& row) {
     return r.Text() + " reported: " + printed + ", but " + row + "; the row's sizes were used";
   };
-  const bool two_groups = e.d && !e.phi && !e.change && !e.from_r && n(Field::n1i) && n(Field::n2i);
+  const bool two_groups = e.d && !e.phi && !e.Change() && !e.from_r && n(Field::n1i) && n(Field::n2i);
   if ((r.statistic == Statistic::t || (r.statistic == Statistic::F && r.df1 == 1.0)) && r.df2) {
     const double df = *r.df2;
     if (two_groups) {
@@ -238,7 +238,7 @@ std::string SizesAgainstRow(const Reported& r, const Study& study, const Effects
           return say("Welch df " + Shortest(df), row + ", and no less than " + Shortest(least));
         }
       }
-    } else if (e.change && n(Field::ni) && r.statistic == Statistic::t) {
+    } else if (e.Change() && n(Field::ni) && r.statistic == Statistic::t) {
       const double want = *n(Field::ni) - 1;
       if (df != want) {
         return say("df " + Shortest(df), "ni - 1 = " + Shortest(want) + " for one group measured twice");
@@ -494,7 +494,7 @@ std::string RowChecks(const Reported& r, bool filled, const Route& route, const 
   if (filled) return all;  // the text made the row: nothing else to hold it against
   const bool table = e.table;
   const bool two_groups =
-      e.d && !e.phi && !e.change && !table && study[At(Field::n1i)] && study[At(Field::n2i)];
+      e.d && !e.phi && !e.Change() && !table && study[At(Field::n1i)] && study[At(Field::n2i)];
   const auto check = [&](const std::function<std::optional<double>(const Effects&)>& value,
                          const char* source) {
     const std::optional<double> computed = value(e);

@@ -127,9 +127,10 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
     const meta::FoundCount* count = nullptr;
     const meta::FoundCount* other_count = nullptr;
   };
-  const std::vector<meta::Found> results = meta::FindResults(text, decimal);
-  const std::vector<meta::FoundEstimate> estimates = meta::FindEstimates(text, decimal);
-  const std::vector<meta::FoundDescriptive> groups = meta::FindDescriptives(text, decimal);
+  const meta::Finds finds = meta::FindAll(text, decimal);
+  const auto& results = finds.results;
+  const auto& estimates = finds.estimates;
+  const auto& groups = finds.groups;
   std::vector<Piece> pieces;
   for (const auto& f : estimates) pieces.push_back({f.begin, f.end, nullptr, &f});
   for (const auto& f : results) {
@@ -158,7 +159,7 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
       pieces.push_back({g.begin, g.end, nullptr, nullptr, &g, nullptr});
     }
   }
-  const std::vector<meta::FoundCount> counts = meta::FindCounts(text, decimal);
+  const auto& counts = finds.counts;
   const auto read_count = [](const meta::FoundCount& c) {
     return std::holds_alternative<meta::Count>(c.reading);
   };
