@@ -1149,7 +1149,18 @@ std::vector<FoundEstimate> EstimatesIn(const Plain& plain, char decimal) {
     const char* name = NameOf(*kind);
     const bool ratio = *kind == Estimate::Kind::OR || *kind == Estimate::Kind::RR ||
                        *kind == Estimate::Kind::HR;
-    const auto ci = IntervalAfter(at);
+    auto ci = IntervalAfter(at);
+    // A unit between the estimate and its interval ("-4.6 mm Hg, 95% CI ..."): up to three words.
+    if (!ci) {
+      Cursor past = at;
+      for (int word = 0; word < 3 && !ci; ++word) {
+        past.Blanks();
+        const std::size_t begin = past.at;
+        while (Letter(past.Peek()) || past.Peek() == '%' || past.Peek() == '/') ++past.at;
+        if (past.at == begin) break;
+        if ((ci = IntervalAfter(past))) at = past;
+      }
+    }
     const auto refuse = [&](std::string why) {
       found.push_back({std::move(why), original(i), original(at.at)});
       i = std::max(at.at, i + 1);

@@ -251,6 +251,8 @@ TEST(ReportedText, ReadsEstimatesWithTheirIntervals) {
       {"relative risk 0.62 (0.45 to 0.85)", "RR 0.62 [0.45, 0.85] 95"},
       {"mean difference \u22122.3 (95% CI \u22124.1 to \u22120.5)", "MD -2.3 [-4.1, -0.5] 95"},
       {"SMD 0.52 (95% CI 0.31 to 0.73)", "SMD 0.52 [0.31, 0.73] 95"},
+      {"mean difference \u22124.6 mm Hg, 95% CI \u22127.9 to \u22121.3", "MD -4.6 [-7.9, -1.3] 95"},
+      {"MD 2.1 points (1.0 to 3.2)", "MD 2.1 [1.0, 3.2] 95"},
       {"an odds ratio of 1.5 (90% CI 1.1 to 2.0)", "OR 1.5 [1.1, 2.0] 90"},
       {"RR = 0.75", "! an RR without its confidence interval"},
       {"OR 2.10 (95% CI 2.30 to 3.40)", "! does not hold the OR 2.10"},
