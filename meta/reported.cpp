@@ -313,6 +313,11 @@ struct Cursor {
         ++at;
         return true;
       }
+      // "χ 2 (2, N = 312)": a PDF pastes the superscript after a blank.
+      if (Peek() == ' ' && Peek(1) == '2' && !Digit(Peek(2))) {
+        at += 2;
+        return true;
+      }
       const std::size_t after = at;
       if (Peek() == '-' || Peek() == ' ') ++at;
       if (Word("squared") || Word("square")) return true;
@@ -320,6 +325,11 @@ struct Cursor {
       return true;  // "chi(1) = ..." as some print it
     }
     at = start;
+    // A symbol font's χ pasted as the letter v: "v2(1, N = 120)", only with its df in brackets.
+    if (Peek() == 'v' && Peek(1) == '2' && (Peek(2) == '(' || (Peek(2) == ' ' && Peek(3) == '('))) {
+      at += 2;
+      return true;
+    }
     if (Peek() == 'x' || Peek() == 'X') {
       if (Peek(1) == '2' && !Digit(Peek(2))) {
         at += 2;
@@ -362,7 +372,7 @@ struct NameRead {
 // Smirnov) is no Cohen's d, a capital R (multiple correlation) no r.
 NameRead ReadName(Cursor& at) {
   // Every name starts with one of these letters: the rest of a text's words are passed at once.
-  if (std::string_view("tTfFrRzZdDgQHhUWVBbCcXxEePpOo").find(at.Peek()) == std::string_view::npos) {
+  if (std::string_view("tTfFrRzZdDgQHhUWVvBbCcXxEePpOo").find(at.Peek()) == std::string_view::npos) {
     return {};
   }
   const auto accept = [](Statistic s) { return NameRead{Name::accepted, s, ""}; };
@@ -478,7 +488,7 @@ std::variant<std::vector<double>, Refusal> DfList(Cursor& at, Statistic s,
   }
   while (true) {
     at.Blanks();
-    if (at.Word("df")) {
+    if (at.Word("df") || at.Word("d.f.") || at.Word("d.f")) {
       at.Blanks();
       if (at.Peek() == '=') ++at.at;
     }
@@ -652,7 +662,7 @@ std::optional<Refusal> Tail(Cursor& at, Reported& r) {
         at.Word("2-tailed")) {
       continue;
     }
-    if (at.Word("df")) {
+    if (at.Word("df") || at.Word("d.f.") || at.Word("d.f")) {
       at.Blanks();
       if (at.Peek() == '=') {
         ++at.at;
@@ -681,14 +691,20 @@ std::optional<Refusal> Tail(Cursor& at, Reported& r) {
       r.parts.push_back(*ci);
       continue;
     }
-    // An effect size or an MSE printed after the result.
+    // An effect size or an MSE printed after the result; a within-subject d by its name, held
+    // to a paired t (d_z) or not at all (d_av, d_rm).
+    using W = Part::Within;
     struct Named {
       std::string_view word;
       Part::Kind kind;
       bool exact;
+      W within = W::no;
     };
     static constexpr Named kParts[] = {
-        {"Cohen's d", Part::Kind::d, true}, {"d", Part::Kind::d, true},
+        {"Cohen's d", Part::Kind::d, true}, {"dz", Part::Kind::d, true, W::dz},
+        {"d_z", Part::Kind::d, true, W::dz}, {"dav", Part::Kind::d, true, W::other},
+        {"d_av", Part::Kind::d, true, W::other}, {"drm", Part::Kind::d, true, W::other},
+        {"d_rm", Part::Kind::d, true, W::other}, {"d", Part::Kind::d, true},
         {"Hedges' g", Part::Kind::g, true}, {"g", Part::Kind::g, true},
         {"r", Part::Kind::r, true},         {"partial eta2", Part::Kind::eta2, false},
         {"etap2", Part::Kind::eta2, false}, {"eta2p", Part::Kind::eta2, false},
@@ -704,7 +720,7 @@ std::optional<Refusal> Tail(Cursor& at, Reported& r) {
       const auto v = at.Signed();
       if (!v) break;
       if (auto comma = DecimalComma(at, *v)) return comma;
-      r.parts.push_back(Part{named.kind, *v, {}, 95});
+      r.parts.push_back(Part{named.kind, *v, {}, 95, named.within});
       part = true;
       break;
     }
@@ -990,12 +1006,17 @@ std::vector<Found> ResultsIn(const Plain& plain, char decimal) {
       i = std::max(past.at, i + 1);
       continue;
     }
-    // A d or g in a sentence about a power analysis is the effect it assumed, not a result.
-    if (name.statistic == Statistic::d || name.statistic == Statistic::g) {
+    // The sentence up to the name, in lower case.
+    const auto sentence_before = [&] {
       std::size_t from = i;
       while (from > 0 && !(s[from - 1] == '.' && (from == s.size() || s[from] == ' '))) --from;
       std::string sentence;
       for (std::size_t k = from; k < i; ++k) sentence += Lower(s[k]);
+      return sentence;
+    };
+    // A d or g in a sentence about a power analysis is the effect it assumed, not a result.
+    if (name.statistic == Statistic::d || name.statistic == Statistic::g) {
+      const std::string sentence = sentence_before();
       if (sentence.find("power") != std::string::npos ||
           sentence.find("to detect") != std::string::npos ||
           sentence.find("sample size") != std::string::npos) {
@@ -1029,6 +1050,17 @@ std::vector<Found> ResultsIn(const Plain& plain, char decimal) {
           if (rest.at >= i || (named >= i && i - rest.at <= 12)) r->p = std::get<ReportedP>(p);
         }
         break;
+      }
+    }
+    if (auto* r = std::get_if<Reported>(&one); r && r->statistic == Statistic::t) {
+      const std::string sentence = sentence_before();
+      for (std::string_view said : {"paired", "within-subject", "within subject", "within-person",
+                                    "repeated-measures", "repeated measures", "dependent"}) {
+        // A word's start: "independent" is no "dependent".
+        for (std::size_t k = sentence.find(said); k != std::string::npos;
+             k = sentence.find(said, k + 1)) {
+          if (k == 0 || !Letter(sentence[k - 1])) r->paired = true;
+        }
       }
     }
     if (auto* why = std::get_if<Refusal>(&one)) {

@@ -53,6 +53,8 @@ struct Part {
   Printed value;  // the estimate, or the interval's lower end
   Printed upper;  // the interval's upper end
   double level = 95;
+  // A within-subject d: d_z (t / √n of a paired t), or d_av and d_rm, which need the pre-post r.
+  enum class Within { no, dz, other } within = Within::no;
 };
 const char* NameOf(Part::Kind kind);
 
@@ -64,6 +66,7 @@ struct Reported {
   Printed value;
   std::optional<ReportedP> p;
   std::vector<Part> parts;  // what follows the result: "d = 0.68", "95% CI [0.10, 0.80]"
+  bool paired = false;      // a t its sentence calls paired (within-subject, repeated measures)
   std::string Text() const;  // the statistic as a message writes it: "F(1, 38) = 4.12"
   // A t's df with decimals: a Welch test's, which is no group size.
   bool FractionalDf() const;

@@ -331,6 +331,17 @@ std::string Parts(const Reported& r, const Study& study) {
     switch (part.kind) {
       case Part::Kind::d:
       case Part::Kind::g: {
+        // A Welch df is not the groups' sizes, and d_av or d_rm needs the pre-post r: unchecked.
+        if (r.FractionalDf() || part.within == Part::Within::other) break;
+        if (part.within == Part::Within::dz ||
+            (r.paired && part.within == Part::Within::no)) {
+          // A plain d beside a paired t may be d_z, d_av or d_rm: only d_z can be held to t.
+          if (part.within == Part::Within::no) break;
+          // A paired t's d_z is t / √n, n = df + 1.
+          const double f = 1 / std::sqrt(df + 1);
+          Join(all, PartAgainst(r, part, f * tlo, f * thi, "as t/√n of a paired t"));
+          break;
+        }
         // Papers make d from t in several ways: t √(1/n1 + 1/n2) with the row's sizes (or equal
         // groups from df), 2t / √df, and Hedges' g = J d; any of them passes.
         std::vector<double> factors = {2 / std::sqrt(df), 2 / std::sqrt(df + 2)};
@@ -348,7 +359,8 @@ std::string Parts(const Reported& r, const Study& study) {
             hi = std::max(hi, v);
           }
         }
-        if (sign == 0) {
+        // Most papers print |d| beside a negative t: a d without its sign is no error.
+        if (sign == 0 || (thi < 0 && part.value.value > 0)) {
           lo = std::abs(lo);
           hi = std::abs(hi);
           if (lo > hi) std::swap(lo, hi);

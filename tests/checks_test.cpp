@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "extract.h"
+#include "row_checks.h"
 #include "pvalues.h"
 #include "reference_csv.h"
 #include "reported.h"
@@ -209,6 +210,11 @@ TEST(ReportedText, ReadsWhatPapersPrint) {
       {"t(38) = 2.1, p = .042, N = 40", '.', "t(38) = 2.1; N = 40; p = .042"},
       {"A power analysis showed that d = 0.50 needs 64 per group", '.',
        "! a d in a power analysis"},
+      // A superscript pasted after a blank, a symbol font's chi as v, SPSS's d.f.
+      {"\u03c7 2 (2, N = 312) = 9.48, p = .009", '.', "chi2(2, N = 312) = 9.48; p = .009"},
+      {"v2(1, N = 120) = 5.12, p = .024", '.', "chi2(1, N = 120) = 5.12; p = .024"},
+      {"v 2 (1, N = 120) = 5.12", '.', "! no statistic"},
+      {"t = 2.30, d.f. = 14, p = .037", '.', "t(14) = 2.30; p = .037"},
       // A p printed before its statistic.
       {"P-value = 0.023; F(2, 90) = 3.93", '.', "F(2, 90) = 3.93; p = .023"},
       {"p = 0.012; Student's t = 2.61; df = 48", '.', "t(48) = 2.61; p = .012"},
@@ -235,6 +241,40 @@ TEST(ReportedText, ReadsWhatPapersPrint) {
   std::printf("%zu texts: %d read", std::size(cases), read);
   for (const auto& [why, count] : refused) std::printf("; %d refused: %s", count, why.c_str());
   std::printf("\n");
+}
+
+// An effect size printed beside a t is held to the t the way the design makes it: two groups'
+// d in any of the ways papers compute it, a paired t's d_z as t/sqrt(n); what needs numbers the
+// text does not give (a Welch df, d_av, a plain d beside a paired t) is left unchecked.
+TEST(ReportedText, EffectSizesAreHeldToTheirDesign) {
+  const struct {
+    const char* text;
+    const char* check;  // "" where the d can be right
+  } cases[] = {
+      {"t(24) = 3.10, p = .005, d = 1.24", ""},
+      {"t(24) = 3.10, p = .005, d = 0.62", "d = 0.62 reported beside t(24) = 3.10, which gives d "
+                                            "from 1.18 to 1.27 (as t \u221a(1/n1 + 1/n2), "
+                                            "2t/\u221adf or Hedges' g)"},
+      // Most papers print |d|: the sign is no error, the size still is.
+      {"t(24) = -3.10, p = .005, d = 1.24", ""},
+      {"t(24) = -3.10, p = .005, d = 0.62", "d = 0.62 reported beside t(24) = -3.10, which gives "
+                                             "d from 1.18 to 1.27 (as t \u221a(1/n1 + 1/n2), "
+                                             "2t/\u221adf or Hedges' g)"},
+      {"In a paired t test, t(24) = 3.10, p = .005, dz = 0.62", ""},
+      {"t(24) = 3.10, p = .005, d_z = 0.92",
+       "d = 0.92 reported beside t(24) = 3.10, which gives d 0.62 (as t/\u221an of a paired t)"},
+      {"A paired-samples t test: t(24) = 3.10, p = .005, d = 0.62", ""},
+      {"Within subjects, t(24) = 3.10, p = .005, d_av = 0.40", ""},
+      {"An independent-samples t test: t(24) = 3.10, p = .005, d = 0.62",
+       "d = 0.62 reported beside t(24) = 3.10, which gives d from 1.18 to 1.27 (as t "
+       "\u221a(1/n1 + 1/n2), 2t/\u221adf or Hedges' g)"},
+      {"Welch's test, t(30.5) = 2.40, p = .023, d = 0.80", ""},
+  };
+  for (const auto& c : cases) {
+    const auto read = meta::ReadReported(c.text);
+    ASSERT_TRUE(std::holds_alternative<meta::Reported>(read)) << c.text;
+    EXPECT_EQ(meta::ResultChecks(std::get<meta::Reported>(read)), c.check) << c.text;
+  }
 }
 
 // Estimates printed with their intervals, as medical and meta-analytic papers print them; an
