@@ -15,6 +15,7 @@
 #include "command.h"
 #include "compare.h"
 #include "extract.h"
+#include "pdf_text.h"
 #include "measures.h"
 #include "meta_table.h"
 #include "streams.h"
@@ -300,8 +301,25 @@ int ExtractResults(const Args& args) {
       return UsageError("extract does not take " + std::string(arg));
     }
   }
-  const auto whole = ReadWhole(file, "the text");
+  auto whole = ReadWhole(file, "the text");
   if (!whole) return 2;
+  if (IsPdf(*whole)) {
+    auto pdf = ReadPdf(*whole);
+    if (const auto* why = std::get_if<std::string>(&pdf)) {
+      std::fprintf(stderr, "quorvane-calc: cannot read %s: %s\n", std::string(file).c_str(),
+                   why->c_str());
+      return 2;
+    }
+    PdfText& read = std::get<PdfText>(pdf);
+    // No text is made up for a page that is a picture (a scan): it is said.
+    for (const std::size_t page : read.no_text) {
+      std::fprintf(stderr,
+                   "quorvane-calc: page %zu of %zu holds no text (a picture of a page?): nothing "
+                   "read from it\n",
+                   page, read.pages);
+    }
+    *whole = std::move(read.text);
+  }
   const std::string& text = *whole;
   std::string out;
   for (std::size_t i = 0; i < kExtractColumns.size(); ++i) {
@@ -309,19 +327,12 @@ int ExtractResults(const Args& args) {
   }
   out += '\n';
   std::size_t read = 0, refused = 0, checked = 0;
-  // A piece at a time: a long text is read in the memory of a paragraph or so.
-  std::size_t line = 1;
-  for (std::string_view rest = text; !rest.empty();) {
-    const std::string_view piece = rest.substr(0, PieceEnd(rest));
-    for (const Extracted& e : Extract(piece, decimal, line)) {
-      WriteExtracted(e, sep, decimal, out);
-      (e.error.empty() ? read : refused) += 1;
-      checked += !e.check.empty();
-      WriteWhenFull(out);
-    }
-    line += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
-    rest.remove_prefix(piece.size());
-  }
+  ExtractAll(text, decimal, [&](const Extracted& e) {
+    WriteExtracted(e, sep, decimal, out);
+    (e.error.empty() ? read : refused) += 1;
+    checked += !e.check.empty();
+    WriteWhenFull(out);
+  });
   std::fwrite(out.data(), 1, out.size(), stdout);
   if (WriteFailed()) return 2;
   std::fprintf(stderr, "quorvane-calc: %zu results read, %zu with a failed check, %zu not read\n",
@@ -335,8 +346,9 @@ const Command* ExtractCommand() {
   static const Command kExtract{
       "extract",
       "       quorvane-calc extract [--dec .|,] [FILE]\n",
-      "extract reads plain text (a results section, a page of a PDF saved as text) and writes one\n"
-      "CSV row per result found, as the 'reported' column reads them: line,char (where it starts),\n"
+      "extract reads plain text (a results section, a PDF saved as text) or a PDF and writes one\n"
+      "CSV row per result found, as the 'reported' column reads them: page,line,char (where it\n"
+      "starts; a form feed starts a page), a page of a PDF that is a picture said, never read;\n"
       "text, statistic, df1, df2, N, value, p (as printed), p.computed, text.check (what cannot\n"
       "all be true), text.note, text.error (why a statistic is not read: D, R, Q, U, ...), and\n"
       "the columns a study row takes from it (reported, ti, fi, ri, chisq, di, ni): its rows are\n"

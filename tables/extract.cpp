@@ -43,7 +43,7 @@ const std::vector<std::string> kValueColumns = {
     "se2i",  "n2i", "ai", "ci"};
 
 const std::vector<std::string> kExtractColumns = [] {
-  std::vector<std::string> all = {"line",       "char",      "text",       "statistic", "df1",
+  std::vector<std::string> all = {"page",       "line",       "char",      "text",       "statistic", "df1",
                                   "df2",        "N",         "value",      "p",         "p.computed",
                                   "text.check", "text.note", "text.error", "reported"};
   all.insert(all.end(), kValueColumns.begin(), kValueColumns.end());
@@ -285,6 +285,27 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
   return all;
 }
 
+void ExtractAll(std::string_view text, char decimal,
+                const std::function<void(const Extracted&)>& each) {
+  std::size_t page = 1;
+  for (std::string_view rest_of_text = text; !rest_of_text.empty(); ++page) {
+    const std::size_t feed = rest_of_text.find('\f');
+    const std::string_view page_text = rest_of_text.substr(0, feed);
+    rest_of_text.remove_prefix(feed == std::string_view::npos ? rest_of_text.size() : feed + 1);
+    // A piece at a time: a long text is read in the memory of a paragraph or so.
+    std::size_t line = 1;
+    for (std::string_view rest = page_text; !rest.empty();) {
+      const std::string_view piece = rest.substr(0, PieceEnd(rest));
+      for (Extracted& e : Extract(piece, decimal, line)) {
+        e.page = page;
+        each(e);
+      }
+      line += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+      rest.remove_prefix(piece.size());
+    }
+  }
+}
+
 void WriteExtracted(const Extracted& e, char sep, char decimal, std::string& out) {
   const auto number = [&](std::string text) {
     if (decimal != '.') std::replace(text.begin(), text.end(), '.', decimal);
@@ -294,6 +315,7 @@ void WriteExtracted(const Extracted& e, char sep, char decimal, std::string& out
     WriteField(field, sep, out);
     out += sep;
   };
+  put(std::to_string(e.page));
   put(std::to_string(e.line));
   put(std::to_string(e.column));
   put(e.text);

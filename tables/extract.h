@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,7 +13,8 @@
 namespace quorvane::cli {
 
 struct Extracted {
-  std::size_t line = 1, column = 1;  // from 1; the column counted in characters
+  std::size_t page = 1;              // from 1; a form feed starts a page, as in pdftotext's text
+  std::size_t line = 1, column = 1;  // from 1, the line on its page; the column in characters
   std::string text;                  // as it stands in the input
   std::string reported;              // the same on one line, as a study's reported column
   std::string statistic, df1, df2, n, value, p, p_computed;
@@ -32,6 +34,11 @@ std::vector<Extracted> Extract(std::string_view text, char decimal = '.',
 // about `size` bytes from the text's start, at a blank line (no result runs across a paragraph),
 // else at a line end; the whole text where it is shorter.
 std::size_t PieceEnd(std::string_view text, std::size_t size = 1 << 18);
+
+// Every result of a whole text, page by page (a form feed starts a page) and a piece at a time
+// (PieceEnd), each with its page and its line on the page, handed to `each` in order.
+void ExtractAll(std::string_view text, char decimal,
+                const std::function<void(const Extracted&)>& each);
 
 // The columns of extract's CSV, in order.
 extern const std::vector<std::string> kExtractColumns;

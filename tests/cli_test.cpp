@@ -481,12 +481,12 @@ TEST(CalcExtract, ParagraphToStudies) {
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
   ASSERT_EQ(rows.size(), 5u) << r.out;
   EXPECT_EQ(rows[0],
-            "line,char,text,statistic,df1,df2,N,value,p,p.computed,text.check,text.note,"
+            "page,line,char,text,statistic,df1,df2,N,value,p,p.computed,text.check,text.note,"
             "text.error,reported,ti,fi,ri,chisq,di,ni,ori,rri,hri,mdi,ci.lo,ci.hi,ci.level,yi,sei,"
             "measure,m1i,sd1i,se1i,n1i,m2i,sd2i,se2i,n2i,ai,ci");
   EXPECT_EQ(rows[1].substr(0, rows[1].find(",t,")),
-            "1,14,\"\U0001d461(38) = 2.10, \U0001d45d = .042, d = 0.68\"");
-  EXPECT_EQ(rows[2].substr(0, 25), "2,1,\"t(38) = 0.40, ns\",t,");
+            "1,1,14,\"\U0001d461(38) = 2.10, \U0001d45d = .042, d = 0.68\"");
+  EXPECT_EQ(rows[2].substr(0, 27), "1,2,1,\"t(38) = 0.40, ns\",t,");
   EXPECT_NE(rows[3].find("D is a Kolmogorov-Smirnov statistic"), std::string::npos);
   EXPECT_NE(rows[4].find("p = .01 reported, r(48) = -0.30 gives p = .034"), std::string::npos);
   EXPECT_TRUE(rows[4].ends_with(",-0.30,,,50" + std::string(20, ','))) << rows[4];
@@ -543,9 +543,58 @@ TEST(CalcExtract, ParagraphToStudies) {
   }
   const Result long_text = Calc({"extract"}, book);
   EXPECT_EQ(long_text.err, "quorvane-calc: 6000 results read, 0 with a failed check, 0 not read\n");
-  EXPECT_NE(long_text.out.find("\n17999,1,\"t(38) = 2.10, p = .042\",t,"), std::string::npos);
+  EXPECT_NE(long_text.out.find("\n1,17999,1,\"t(38) = 2.10, p = .042\",t,"), std::string::npos);
   EXPECT_EQ(Calc({"extract", "--dec", "x"}).status, 2);
   EXPECT_EQ(Calc({"extract", "/nonexistent/text.txt"}).status, 2);
+}
+
+// An article as a coder has it: a PDF read page by page in reading order (two columns down the
+// left, then the right), each row with its page and its line on the page; a page that is a
+// picture said, never guessed at; a text saved from a PDF keeps its pages by their form feeds.
+TEST(CalcExtract, ReadsAnArticlePageByPage) {
+  // Each row's page, line and statistic, from the CSV (a text field may hold line ends).
+  const auto where = [](const std::string& csv) {
+    std::vector<std::string> rows;
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (const char c : csv) {
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (c == ',' && !quoted) {
+        fields.emplace_back();
+      } else if (c == '\n' && !quoted) {
+        if (fields.size() > 4) rows.push_back(fields[0] + "," + fields[1] + " " + fields[4]);
+        fields.assign(1, "");
+      } else {
+        fields.back() += c;
+      }
+    }
+    rows.erase(rows.begin());  // the header
+    return rows;
+  };
+  const Result text = Calc({"extract"}, "Page one, t(38) = 2.10, p = .042.\n\fPage two.\n\n"
+                                        "r(48) = .30, p = .03\n");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(where(text.out), (std::vector<std::string>{"1,1 t", "2,3 r"})) << text.out;
+  const Result damaged = Calc({"extract", "-"}, "%PDF-1.4\nnot a PDF after all\n");
+  EXPECT_EQ(damaged.status, 2);
+  EXPECT_NE(damaged.err.find("cannot read -: "), std::string::npos) << damaged.err;
+#ifdef QUORVANE_ARTICLE_PDF
+  const Result pdf = Calc({"extract", QUORVANE_ARTICLE_PDF});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_EQ(where(pdf.out), (std::vector<std::string>{"1,3 means", "1,5 t", "1,9 counts",
+                                                      "1,12 OR", "1,14 chi2", "3,3 r"}))
+      << pdf.out;
+  EXPECT_EQ(pdf.err,
+            "quorvane-calc: page 2 of 3 holds no text (a picture of a page?): nothing read from "
+            "it\nquorvane-calc: 6 results read, 0 with a failed check, 0 not read\n");
+  // The means beside their sizes, the counts as a 2 x 2 row, the interval with its estimate.
+  EXPECT_NE(pdf.out.find(",14.2,3.1,,40,12.6,3.4,,38,,\n"), std::string::npos) << pdf.out;
+  EXPECT_NE(pdf.out.find(",40,,,,38,12,21\n"), std::string::npos) << pdf.out;
+  EXPECT_NE(pdf.out.find(",0.35,,,,0.14,0.88,"), std::string::npos) << pdf.out;
+#else
+  GTEST_SKIP() << "built without the window's Qt: no PDF is made to read";
+#endif
 }
 
 }  // namespace

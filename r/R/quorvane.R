@@ -191,10 +191,11 @@ qv_extract <- function(text = NULL, file = NULL, dec = ".") {
     text <- enc2utf8(paste(text[!is.na(text)], collapse = "\n"))
   }
   found <- .qv_extract(text, dec)
-  for (name in c("line", "char", "df1", "df2", "N", "value", "p.computed", "ti", "fi", "ri",
+  for (name in c("page", "line", "char", "df1", "df2", "N", "value", "p.computed", "ti", "fi", "ri",
                  "chisq", "di", "ni")) {
     found[[name]] <- as.numeric(found[[name]])
   }
+  found[["page"]] <- as.integer(found[["page"]])
   found[["line"]] <- as.integer(found[["line"]])
   found[["char"]] <- as.integer(found[["char"]])
   as.data.frame(found, stringsAsFactors = FALSE, optional = TRUE)

@@ -314,15 +314,9 @@ Rcpp::List QvExtract(std::string text, std::string decimal) {
     out += (i ? "," : "") + quorvane::cli::kExtractColumns[i];
   }
   out += '\n';
-  std::size_t line = 1;
-  for (std::string_view rest = text; !rest.empty();) {
-    const std::string_view piece = rest.substr(0, quorvane::cli::PieceEnd(rest));
-    for (const auto& e : quorvane::cli::Extract(piece, dec, line)) {
-      quorvane::cli::WriteExtracted(e, ',', '.', out);
-    }
-    line += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
-    rest.remove_prefix(piece.size());
-  }
+  quorvane::cli::ExtractAll(text, dec, [&](const quorvane::cli::Extracted& e) {
+    quorvane::cli::WriteExtracted(e, ',', '.', out);
+  });
   return TextColumns(out);
 }
 
