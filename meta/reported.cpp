@@ -1416,6 +1416,18 @@ std::vector<FoundCount> FindCounts(std::string_view text, char decimal) {
   return CountsIn(MakePlain(text), decimal);
 }
 
+std::string PlainText(std::string_view text) {
+  return MakePlain(text).text;
+}
+
+std::optional<Printed> ReadPrinted(std::string_view plain, char decimal) {
+  Cursor at{plain, 0, decimal};
+  const auto v = at.Signed();
+  at.Blanks();
+  if (!v || !at.End()) return std::nullopt;
+  return v;
+}
+
 Finds FindAll(std::string_view text, char decimal) {
   const Plain plain = MakePlain(text);
   return {ResultsIn(plain, decimal), EstimatesIn(plain, decimal), DescriptivesIn(plain, decimal),

@@ -128,6 +128,13 @@ struct Finds {
 };
 Finds FindAll(std::string_view text, char decimal = '.');
 
+// A text as the finders read it: minus signs, spaces, Greek and mathematical letters made plain
+// (line ends and tabs become blanks).
+std::string PlainText(std::string_view text);
+
+// A number as printed, with its sign and nothing else ("-2.10", ".30", "1e-3"); none otherwise.
+std::optional<Printed> ReadPrinted(std::string_view plain, char decimal = '.');
+
 // The one result a study row takes from `text`: the first of the statistic the row's own route
 // reads (`prefer`: a t for a row of ti), else its first test statistic (t, F, chi2, r, z), else
 // its first d or g, with the parts printed after it; or why none can be taken, in one line.

@@ -5,6 +5,7 @@
 
 #include "checks.h"
 #include "doubles.h"
+#include "printed_tables.h"
 #include "pvalues.h"
 #include "reported.h"
 #include "row_checks.h"
@@ -111,6 +112,58 @@ void FillCounts(const meta::Count& first, const meta::Count& second, Extracted& 
 
 }  // namespace
 
+void FillResult(const meta::Reported& r, Extracted& e) {
+  e.statistic = meta::NameOf(r.statistic);
+  if (r.df1) e.df1 = meta::Shortest(*r.df1);
+  if (r.df2) e.df2 = meta::Shortest(*r.df2);
+  if (r.n) e.n = meta::Shortest(*r.n);
+  e.value = r.value.Text();
+  if (r.p) e.p = r.p->Text() + (r.p->one_sided ? " (one-sided)" : "");
+  if (meta::IsTest(r.statistic)) {
+    const double p = meta::PValue(r.statistic, r.value.value, r);
+    if (std::isfinite(p)) e.p_computed = meta::Shortest(p);
+  }
+  e.check = meta::ResultChecks(r);
+  e.note = meta::PrintedZero(r);
+  const auto fill = [&](const char* name, const std::string& value) {
+    e.columns.emplace_back(name, value);
+  };
+  switch (r.statistic) {
+    case meta::Statistic::t:
+      fill("ti", e.value);
+      if (r.FractionalDf()) e.note += (e.note.empty() ? "" : "; ") + std::string("Welch df");
+      break;
+    case meta::Statistic::F:
+      if (*r.df1 == 1) {
+        fill("fi", meta::Printed{std::abs(r.value.value), r.value.decimals}.Text());
+      } else {
+        e.note += (e.note.empty() ? "" : "; ") + std::string("an F of more than one effect df "
+                                                             "gives no d");
+      }
+      break;
+    case meta::Statistic::chisq:
+      if (*r.df1 == 1) {
+        fill("chisq", e.value);
+        if (r.n) fill("ni", e.n);
+      } else {
+        e.note += (e.note.empty() ? "" : "; ") +
+                  std::string("a chi-square of more than one df gives no phi");
+      }
+      break;
+    case meta::Statistic::r:
+      fill("ri", e.value);
+      fill("ni", meta::Shortest(*r.df2 + 2));
+      break;
+    case meta::Statistic::d:
+      fill("di", e.value);
+      break;
+    case meta::Statistic::z:
+    case meta::Statistic::g:
+    case meta::Statistic::Q:
+      break;
+  }
+}
+
 std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t first_line) {
   std::vector<Extracted> all;
   std::size_t line = first_line, column = 1, at = 0;
@@ -126,6 +179,7 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
     const meta::FoundDescriptive* other_group = nullptr;
     const meta::FoundCount* count = nullptr;
     const meta::FoundCount* other_count = nullptr;
+    const TableFind* table = nullptr;
   };
   const meta::Finds finds = meta::FindAll(text, decimal);
   const auto& results = finds.results;
@@ -174,6 +228,20 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
       pieces.push_back({c.begin, c.end, nullptr, nullptr, nullptr, nullptr, &c, nullptr});
     }
   }
+  // A table's rows are read as a table: what the sentence finders saw in them gives way.
+  const std::vector<TableFind> tables = TablesIn(text, decimal);
+  if (!tables.empty()) {
+    std::erase_if(pieces, [&](const Piece& p) {
+      return std::any_of(tables.begin(), tables.end(), [&](const TableFind& t) {
+        return p.begin < t.end && t.begin < p.end;
+      });
+    });
+    for (const TableFind& t : tables) {
+      Piece p{t.begin, t.end};
+      p.table = &t;
+      pieces.push_back(p);
+    }
+  }
   std::sort(pieces.begin(), pieces.end(),
             [](const Piece& a, const Piece& b) { return a.begin < b.begin; });
   for (const Piece& piece : pieces) {
@@ -186,6 +254,13 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
       } else if ((c & 0xC0) != 0x80) {
         ++column;
       }
+    }
+    if (piece.table) {
+      Extracted e = piece.table->record;
+      e.line = line;
+      e.column = column;
+      all.push_back(std::move(e));
+      continue;
     }
     Extracted e;
     e.line = line;
@@ -230,56 +305,7 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
       all.push_back(std::move(e));
       continue;
     }
-    const meta::Reported& r = std::get<meta::Reported>(found.reading);
-    e.statistic = meta::NameOf(r.statistic);
-    if (r.df1) e.df1 = meta::Shortest(*r.df1);
-    if (r.df2) e.df2 = meta::Shortest(*r.df2);
-    if (r.n) e.n = meta::Shortest(*r.n);
-    e.value = r.value.Text();
-    if (r.p) e.p = r.p->Text() + (r.p->one_sided ? " (one-sided)" : "");
-    if (meta::IsTest(r.statistic)) {
-      const double p = meta::PValue(r.statistic, r.value.value, r);
-      if (std::isfinite(p)) e.p_computed = meta::Shortest(p);
-    }
-    e.check = meta::ResultChecks(r);
-    e.note = meta::PrintedZero(r);
-    const auto fill = [&](const char* name, const std::string& value) {
-      e.columns.emplace_back(name, value);
-    };
-    switch (r.statistic) {
-      case meta::Statistic::t:
-        fill("ti", e.value);
-        if (r.FractionalDf()) e.note += (e.note.empty() ? "" : "; ") + std::string("Welch df");
-        break;
-      case meta::Statistic::F:
-        if (*r.df1 == 1) {
-          fill("fi", meta::Printed{std::abs(r.value.value), r.value.decimals}.Text());
-        } else {
-          e.note += (e.note.empty() ? "" : "; ") + std::string("an F of more than one effect df "
-                                                               "gives no d");
-        }
-        break;
-      case meta::Statistic::chisq:
-        if (*r.df1 == 1) {
-          fill("chisq", e.value);
-          if (r.n) fill("ni", e.n);
-        } else {
-          e.note += (e.note.empty() ? "" : "; ") +
-                    std::string("a chi-square of more than one df gives no phi");
-        }
-        break;
-      case meta::Statistic::r:
-        fill("ri", e.value);
-        fill("ni", meta::Shortest(*r.df2 + 2));
-        break;
-      case meta::Statistic::d:
-        fill("di", e.value);
-        break;
-      case meta::Statistic::z:
-      case meta::Statistic::g:
-      case meta::Statistic::Q:
-        break;
-    }
+    FillResult(std::get<meta::Reported>(found.reading), e);
     all.push_back(std::move(e));
   }
   return all;

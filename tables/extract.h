@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "reported.h"
+
 namespace quorvane::cli {
 
 struct Extracted {
@@ -24,6 +26,10 @@ struct Extracted {
   // The study columns it fills, by name: ti, fi, ri, chisq, di, ni.
   std::vector<std::pair<std::string, std::string>> columns;
 };
+
+// A result read as a record: its statistic, df, p printed and computed, checks and the columns
+// a study row takes from it.
+void FillResult(const meta::Reported& r, Extracted& e);
 
 // The results in `text` in order. `decimal` is the text's decimal mark ('.' or ','); `first_line`
 // the number of the text's first line (a piece of a longer text).

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "extract.h"
+#include "printed_tables.h"
 #include "row_checks.h"
 #include "pvalues.h"
 #include "reference_csv.h"
@@ -540,6 +541,78 @@ TEST(ReportedText, ExtractAgreesWithStatcheck) {
   std::printf("statcheck found %zu results in %zu paragraphs, extract %zu; agreed on %d, and %d "
               "printed p = .00 are a note here\n",
               rows.size() - 1, paragraphs.size(), ours, agreed, printed_zero);
+}
+
+// Tables pasted as text from an article, in the shapes results tables take: each row read into
+// the columns a study takes, with the row's and the groups' names in its note; what a table does
+// not say (which two of three groups, whether a spread is an SD or an SE, an F's error df) is
+// said, and lines that are no table are left to the sentence finders.
+TEST(ReportedText, ReadsTablesPastedAsText) {
+  const struct {
+    const char* text;
+    const char* reading;  // each record: statistic or "!" error, its columns; records by " | "
+  } cases[] = {
+      // Groups in rows, as saved with its columns (blanks or tabs) or pasted with single blanks.
+      {"Condition     M      SD     n\nControl       4.21   1.10   40\nTreatment     5.02   1.21   "
+       "38\n",
+       "means m1i=4.21 sd1i=1.10 n1i=40 m2i=5.02 sd2i=1.21 n2i=38"},
+      {"Group\tMean\tSE\nPlacebo\t10.5\t0.8\nDrug\t\u22121.5\t0.7\n",
+       "means m1i=10.5 se1i=0.8 m2i=-1.5 se2i=0.7"},
+      {"Condition M SD n\nControl 4.21 1.10 40\nTreatment 5.02 1.21 38\n",
+       "means m1i=4.21 sd1i=1.10 n1i=40 m2i=5.02 sd2i=1.21 n2i=38"},
+      {"Condition  M  SD\nA  1.0  0.5\nB  2.0  0.5\nC  3.0  0.5\n",
+       "! a table of 3 groups' means (A, B, C): which two make a study is the coder's choice"},
+      // Groups in columns: a variable a row, its groups' n in the header.
+      {"Table 2. Means (SD) after treatment\nOutcome      Control (n = 40)    Treatment (n = 38)\n"
+       "Anxiety      12.1 (3.4)          10.2 (3.1)\nDepression   8.4 (2.9)           7.9 (3.0)\n",
+       "means m1i=12.1 sd1i=3.4 n1i=40 m2i=10.2 sd2i=3.1 n2i=38 | means m1i=8.4 sd1i=2.9 n1i=40 "
+       "m2i=7.9 sd2i=3.0 n2i=38"},
+      {"Values are mean \u00b1 SEM\nMarker   Wild type   Knock-out\nIL-6   14.2 \u00b1 1.1   "
+       "22.8 \u00b1 2.0\n",
+       "means m1i=14.2 se1i=1.1 m2i=22.8 se2i=2.0"},
+      {"Outcome   Control   Treatment\nAnxiety   12.1 (3.4)   10.2 (3.1)\n",
+       "! mean (spread) by group: the table does not say once whether the spread is the SD or the "
+       "SE"},
+      {"Control Treatment\nM SD n M SD n\nAnxiety 12.1 3.4 40 10.2 3.1 38\n",
+       "means m1i=12.1 sd1i=3.4 n1i=40 m2i=10.2 sd2i=3.1 n2i=38"},
+      // A column of tests with their df and p; an ANOVA's F with the error row's df.
+      {"Variable   t      df   p\nAnxiety    2.10   76   .039\nDepression 0.75   76   .456\n",
+       "t ti=2.10 | t ti=0.75"},
+      {"Item  chi2  df  p\nSmoking  4.20  1  .040\nDrinking  7.10  2  .029\n",
+       "chi2 chisq=4.20 | chi2"},
+      {"Source   SS     df   MS     F      p\nGroup    12.4   1    12.4   4.12   .046\n"
+       "Age      30.0   2    15.0   4.98   .009\nError    228.6  76   3.01\n",
+       "F fi=4.12 | F"},
+      {"Source  SS  df  F  p\nGroup  12.4  1  4.12  .046\nTotal  241.0  77  -  -\n",
+       "! an F without its error df: the table has no error (residual, within) row"},
+      // Not tables: prose with numbers, a list of years.
+      {"We tested 40 children in 2019 and 38 in 2020.\nAll were between 8 and 11 years old.\n", ""},
+      {"Years  2019  2020\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    for (const auto& t : quorvane::cli::TablesIn(c.text)) {
+      const auto& e = t.record;
+      got += got.empty() ? "" : " | ";
+      if (!e.error.empty()) {
+        got += "! " + e.error;
+        continue;
+      }
+      got += e.statistic;
+      for (const auto& [name, value] : e.columns) got += " " + name + "=" + value;
+    }
+    EXPECT_EQ(got, c.reading) << c.text;
+  }
+  // Within a text, a table's rows are read as the table's, its names kept, its F's p checked.
+  const auto found = quorvane::cli::Extract(
+      "As Table 3 shows, the groups differed.\n\nSource  SS  df  MS  F  p\nGroup  12.4  1  12.4  "
+      "4.12  .030\nError  228.6  76  3.01\n\nThe effect held, t(38) = 2.10, p = .042.\n");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].line, 4u);
+  EXPECT_EQ(found[0].reported, "F(1, 76) = 4.12, p = .030");
+  EXPECT_EQ(found[0].note, "a table's row Group");
+  EXPECT_EQ(found[0].check, "p = .030 reported, F(1, 76) = 4.12 gives p = .046");
+  EXPECT_EQ(found[1].statistic, "t");
 }
 
 }  // namespace

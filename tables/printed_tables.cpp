@@ -1,0 +1,491 @@
+#include "printed_tables.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "doubles.h"
+
+namespace quorvane::cli {
+
+namespace {
+
+namespace meta = quorvane::meta;
+
+bool Digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::string Trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::size_t k = 0;
+  while (k < s.size() && s[k] == ' ') ++k;
+  return s.substr(k);
+}
+
+std::string Lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s;
+}
+
+// Whether a cell starts as a number does: "4.21", ".30", "-0.5", "<.001", "12.1**".
+bool Numberish(std::string_view cell) {
+  std::size_t k = 0;
+  while (k < cell.size() && (cell[k] == '<' || cell[k] == '>' || cell[k] == '=')) ++k;
+  if (k < cell.size() && cell[k] == '-') ++k;
+  if (k < cell.size() && cell[k] == '.') ++k;
+  return k < cell.size() && Digit(cell[k]);
+}
+
+// A line's cells, in plain text: split at tabs and runs of two or more blanks (as a table keeps
+// its columns when saved as text); where there are none, at single blanks after the row's name,
+// a bracketed or ± spread kept with its number ("4.21 (1.10)", "142.3 ± 12.1").
+std::vector<std::string> CellsOf(std::string_view raw) {
+  std::vector<std::string> cells;
+  std::string cell;
+  const auto close = [&] {
+    cell = Trim(meta::PlainText(cell));
+    if (!cell.empty()) cells.push_back(cell);
+    cell.clear();
+  };
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\t' || (raw[i] == ' ' && i + 1 < raw.size() && raw[i + 1] == ' ')) {
+      close();
+      while (i + 1 < raw.size() && (raw[i + 1] == ' ' || raw[i + 1] == '\t')) ++i;
+    } else {
+      cell += raw[i];
+    }
+  }
+  close();
+  // "Depression 0.75" with one blank between a row's name and its first number: apart.
+  if (cells.size() > 1) {
+    const std::size_t blank = cells[0].rfind(' ');
+    if (blank != std::string::npos && Numberish(cells[0].substr(blank + 1)) &&
+        !Numberish(cells[0])) {
+      cells.insert(cells.begin() + 1, cells[0].substr(blank + 1));
+      cells[0].erase(blank);
+    }
+  }
+  if (cells.size() != 1) return cells;
+  // One cell: the words of a row pasted with single blanks.
+  std::vector<std::string> words;
+  std::string plain = cells[0];
+  for (std::size_t from = 0; from < plain.size();) {
+    const std::size_t to = std::min(plain.find(' ', from), plain.size());
+    if (to > from) words.push_back(plain.substr(from, to - from));
+    from = to + 1;
+  }
+  cells.clear();
+  std::string label;
+  int depth = 0;
+  bool join = false, numbers = false;
+  for (const std::string& w : words) {
+    if (!numbers && !Numberish(w)) {
+      // A header's "(n = 40)" stays with its group's name.
+      if (depth > 0 || ((w[0] == '(' || w[0] == '[') && !cells.empty())) {
+        cells.back() += " " + w;
+      } else {
+        cells.push_back(w);
+      }
+    } else {
+      if (!numbers) {
+        numbers = true;
+        for (const std::string& c : cells) label += (label.empty() ? "" : " ") + c;
+        cells.clear();
+        if (!label.empty()) cells.push_back(label);
+      }
+      if (join || depth > 0 || ((w[0] == '(' || w[0] == '[') && !cells.empty())) {
+        cells.back() += (join ? "" : " ") + w;
+      } else if (w == "#" && !cells.empty()) {
+        cells.back() += " #";
+        join = true;
+        continue;
+      } else {
+        cells.push_back(w);
+      }
+    }
+    join = false;
+    for (char c : w) depth += (c == '(' || c == '[') - (c == ')' || c == ']');
+    depth = std::max(depth, 0);
+  }
+  return cells;
+}
+
+// A number in a table's cell: with its spread ("4.21 (1.10)", "4.21 # 1.10"), stars, a bound
+// ("<.001"); a dash (an empty cell, a matrix's diagonal).
+struct Value {
+  meta::Printed number;
+  std::optional<meta::Printed> spread;
+  char bound = 0;  // '<' or '>'
+  bool dash = false;
+};
+
+std::optional<Value> ValueOf(std::string cell, char decimal) {
+  Value v;
+  while (!cell.empty() && (cell.back() == '*' || cell.back() == ' ')) cell.pop_back();
+  if (cell == "-" || cell == "--" || cell == "---") {
+    v.dash = true;
+    return v;
+  }
+  if (!cell.empty() && (cell[0] == '<' || cell[0] == '>')) {
+    v.bound = cell[0];
+    cell.erase(0, 1);
+  }
+  if (!cell.empty() && cell[0] == '=') cell.erase(0, 1);
+  std::string spread;
+  if (const std::size_t open = cell.find_first_of("(["); open != std::string::npos) {
+    const std::size_t shut = cell.find_first_of(")]", open);
+    if (shut == std::string::npos || Trim(cell.substr(shut + 1)) != "") return std::nullopt;
+    spread = cell.substr(open + 1, shut - open - 1);
+    cell.erase(open);
+  } else if (const std::size_t pm = cell.find('#'); pm != std::string::npos) {
+    spread = cell.substr(pm + 1);
+    cell.erase(pm);
+  }
+  const auto number = meta::ReadPrinted(Trim(cell), decimal);
+  if (!number) return std::nullopt;
+  v.number = *number;
+  if (!spread.empty()) {
+    const auto s = meta::ReadPrinted(Trim(spread), decimal);
+    if (!s) return std::nullopt;
+    v.spread = *s;
+  }
+  return v;
+}
+
+// What a header's cell names.
+enum class Col { label, mean, sd, se, n, t, F, chisq, df, df1, df2, p, ss, ms, d, other };
+
+Col ColumnNamed(const std::string& cell) {
+  std::string name;
+  for (char c : Lowered(cell)) {
+    if (c != '.' && c != ' ' && c != '\'') name += c;
+  }
+  struct Named {
+    std::string_view name;
+    Col col;
+  };
+  static constexpr Named kNames[] = {
+      {"m", Col::mean},        {"mean", Col::mean},     {"means", Col::mean},
+      {"sd", Col::sd},         {"stddev", Col::sd},     {"standarddeviation", Col::sd},
+      {"se", Col::se},         {"sem", Col::se},        {"standarderror", Col::se},
+      {"n", Col::n},           {"t", Col::t},           {"tvalue", Col::t},
+      {"f", Col::F},           {"fvalue", Col::F},      {"chi2", Col::chisq},
+      {"chi^2", Col::chisq},   {"chisquare", Col::chisq}, {"x2", Col::chisq},
+      {"df", Col::df},         {"df1", Col::df1},       {"df2", Col::df2},
+      {"p", Col::p},           {"pvalue", Col::p},      {"sig", Col::p},
+      {"ss", Col::ss},         {"sumofsquares", Col::ss}, {"ms", Col::ms},
+      {"meansquare", Col::ms}, {"d", Col::d},           {"cohensd", Col::d}};
+  for (const Named& n : kNames) {
+    if (name == n.name) return n.col;
+  }
+  return Col::other;
+}
+
+struct Row {
+  std::string label;
+  std::vector<Value> values;
+  std::size_t begin = 0, end = 0;
+};
+
+// A data row: a name, then numbers only (a dash among them).
+std::optional<Row> RowOf(const std::vector<std::string>& cells, char decimal) {
+  Row row;
+  std::size_t k = 0;
+  if (!cells.empty() && !Numberish(cells[0]) && cells[0] != "-") row.label = cells[k++];
+  for (; k < cells.size(); ++k) {
+    const auto v = ValueOf(cells[k], decimal);
+    if (!v) return std::nullopt;
+    row.values.push_back(*v);
+  }
+  if (row.values.empty()) return std::nullopt;
+  return row;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string all;
+  for (const std::string& n : names) all += (all.empty() ? "" : ", ") + n;
+  return all;
+}
+
+// One table: its header's cells, the lines above it (title) and its rows.
+struct Block {
+  std::vector<std::string> header;
+  std::vector<std::string> subheader;  // "M SD n M SD n" under two groups' names
+  std::string around;                  // title and header, lower case: what its spreads are
+  std::vector<Row> rows;
+};
+
+void Add(std::vector<TableFind>& out, std::string_view text, std::size_t begin, std::size_t end,
+         Extracted e) {
+  e.text = std::string(text.substr(begin, end - begin));
+  while (!e.text.empty() && (e.text.back() == '\n' || e.text.back() == '\r')) e.text.pop_back();
+  out.push_back({std::move(e), begin, end});
+}
+
+// Groups in rows: "Condition M SD n", a row a group; two groups are a study.
+bool GroupsInRows(const Block& b, std::string_view text, std::vector<TableFind>& out) {
+  const std::size_t k = b.rows[0].values.size();
+  if (b.header.size() < k || b.rows.size() < 2) return false;
+  std::vector<Col> cols;
+  for (std::size_t i = b.header.size() - k; i < b.header.size(); ++i) {
+    cols.push_back(ColumnNamed(b.header[i]));
+  }
+  const auto at = [&](Col c) {
+    return static_cast<std::size_t>(std::find(cols.begin(), cols.end(), c) - cols.begin());
+  };
+  const std::size_t mean = at(Col::mean), sd = at(Col::sd), se = at(Col::se), n = at(Col::n);
+  if (mean == k || (sd == k && se == k)) return false;
+  for (const Row& r : b.rows) {
+    if (r.values.size() != k) return false;
+  }
+  Extracted e;
+  std::vector<std::string> names;
+  for (const Row& r : b.rows) names.push_back(r.label);
+  const std::size_t begin = b.rows.front().begin, end = b.rows.back().end;
+  if (b.rows.size() != 2) {
+    e.error = "a table of " + std::to_string(b.rows.size()) + " groups' means (" + Joined(names) +
+              "): which two make a study is the coder's choice";
+    Add(out, text, begin, end, std::move(e));
+    return true;
+  }
+  e.statistic = "means";
+  for (std::size_t g = 0; g < 2; ++g) {
+    const std::string arm = std::to_string(g + 1);
+    const auto& v = b.rows[g].values;
+    e.columns.emplace_back("m" + arm + "i", v[mean].number.Text());
+    e.columns.emplace_back(sd < k ? "sd" + arm + "i" : "se" + arm + "i",
+                           v[sd < k ? sd : se].number.Text());
+    if (n < k) e.columns.emplace_back("n" + arm + "i", v[n].number.Text());
+  }
+  e.note = "a table's groups: group 1 " + names[0] + ", group 2 " + names[1];
+  if (n == k) e.note += "; add n1i and n2i";
+  Add(out, text, begin, end, std::move(e));
+  return true;
+}
+
+// Groups in columns: a variable a row, each group's "M (SD)" (or M, SD and n under the group's
+// name); each row a study of the two groups.
+bool GroupsInColumns(const Block& b, std::string_view text, std::vector<TableFind>& out) {
+  std::vector<std::string> groups;
+  for (const std::string& h : b.header) {
+    if (ColumnNamed(h) == Col::other) groups.push_back(h);
+  }
+  // The row names' own header ("Variable", "Outcome") is no group.
+  if (groups.size() == 3) groups.erase(groups.begin());
+  if (groups.size() != 2) return false;
+  // Each group's n where its header gives it: "Control (n = 40)".
+  std::array<std::string, 2> sizes;
+  for (std::size_t g = 0; g < 2; ++g) {
+    const std::string lower = Lowered(groups[g]);
+    const std::size_t at = lower.find("n =");
+    if (at != std::string::npos) {
+      std::string digits;
+      for (std::size_t i = at + 3; i < lower.size() && (Digit(lower[i]) || lower[i] == ' '); ++i) {
+        if (Digit(lower[i])) digits += lower[i];
+      }
+      sizes[g] = digits;
+      groups[g] = Trim(groups[g].substr(0, std::min(groups[g].find('('), groups[g].size())));
+    }
+  }
+  // What the spread is, as the table says it once: "M (SD)", "mean ± SEM".
+  const auto says = [&](std::initializer_list<std::string_view> words) {
+    for (std::string_view w : words) {
+      for (std::size_t k = b.around.find(w); k != std::string::npos; k = b.around.find(w, k + 1)) {
+        const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+        if ((k == 0 || !letter(b.around[k - 1])) &&
+            (k + w.size() >= b.around.size() || !letter(b.around[k + w.size()]))) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  const bool says_sd = says({"sd", "s.d.", "standard deviation"});
+  const bool says_se = says({"se", "sem", "s.e.", "s.e.m.", "standard error"});
+  // Either "M (SD)" cells, two a row, or M, SD (and n) under each group by the subheader.
+  std::vector<Col> sub;
+  for (const std::string& h : b.subheader) sub.push_back(ColumnNamed(h));
+  const std::size_t per = sub.size() / 2;
+  const bool split = !sub.empty() && sub.size() % 2 == 0 &&
+                     std::equal(sub.begin(), sub.begin() + per, sub.begin() + per) &&
+                     std::count(sub.begin(), sub.begin() + per, Col::mean) == 1;
+  bool any = false;
+  for (const Row& r : b.rows) {
+    Extracted e;
+    const auto lower = Lowered(r.label);
+    if (lower == "n" || lower == "n (%)") continue;
+    if (split ? r.values.size() != sub.size()
+              : (r.values.size() != 2 || !r.values[0].spread || !r.values[1].spread)) {
+      continue;
+    }
+    any = true;
+    e.statistic = "means";
+    bool se = false;
+    if (split) {
+      se = std::count(sub.begin(), sub.begin() + per, Col::se) == 1;
+      if (!se && std::count(sub.begin(), sub.begin() + per, Col::sd) != 1) continue;
+    } else if (says_sd == says_se) {
+      e.error = "mean (spread) by group: the table does not say once whether the spread is the SD "
+                "or the SE";
+      Add(out, text, r.begin, r.end, std::move(e));
+      continue;
+    } else {
+      se = says_se;
+    }
+    for (std::size_t g = 0; g < 2; ++g) {
+      const std::string arm = std::to_string(g + 1);
+      std::string m, s, n = sizes[g];
+      if (split) {
+        for (std::size_t c = 0; c < per; ++c) {
+          const std::string v = r.values[g * per + c].number.Text();
+          if (sub[c] == Col::mean) m = v;
+          if (sub[c] == Col::sd || sub[c] == Col::se) s = v;
+          if (sub[c] == Col::n) n = v;
+        }
+      } else {
+        m = r.values[g].number.Text();
+        s = r.values[g].spread->Text();
+      }
+      e.columns.emplace_back("m" + arm + "i", m);
+      e.columns.emplace_back((se ? "se" : "sd") + arm + "i", s);
+      if (!n.empty()) e.columns.emplace_back("n" + arm + "i", n);
+    }
+    e.note = "a table's row " + r.label + ": group 1 " + groups[0] + ", group 2 " + groups[1];
+    Add(out, text, r.begin, r.end, std::move(e));
+  }
+  return any;
+}
+
+// A column of t, F or chi-square with its df (and p); an ANOVA table, its F's error df from the
+// error row.
+bool TestColumns(const Block& b, std::string_view text, std::vector<TableFind>& out) {
+  const std::size_t k = b.rows[0].values.size();
+  if (b.header.size() < k) return false;
+  std::vector<Col> cols;
+  for (std::size_t i = b.header.size() - k; i < b.header.size(); ++i) {
+    cols.push_back(ColumnNamed(b.header[i]));
+  }
+  const auto at = [&](Col c) {
+    return static_cast<std::size_t>(std::find(cols.begin(), cols.end(), c) - cols.begin());
+  };
+  std::size_t stat = at(Col::t);
+  meta::Statistic s = meta::Statistic::t;
+  if (stat == k) stat = at(Col::F), s = meta::Statistic::F;
+  if (stat == k) stat = at(Col::chisq), s = meta::Statistic::chisq;
+  if (stat == k) return false;
+  const std::size_t df = at(Col::df), df1 = at(Col::df1), df2 = at(Col::df2), p = at(Col::p);
+  if (df == k && (df1 == k || df2 == k)) return false;
+  // An ANOVA's error row: its df is every F's error df.
+  std::optional<double> error_df;
+  const Row* error_row = nullptr;
+  if (s == meta::Statistic::F && df < k && df1 == k) {
+    for (const Row& r : b.rows) {
+      const std::string lower = Lowered(r.label);
+      for (std::string_view name : {"error", "residual", "within", "s/a", "within groups"}) {
+        if (lower.starts_with(name) && r.values.size() > df && !r.values[df].dash) {
+          error_df = r.values[df].number.value;
+          error_row = &r;
+        }
+      }
+    }
+  }
+  bool any = false;
+  for (const Row& r : b.rows) {
+    if (&r == error_row) continue;
+    const std::vector<Value>& v = r.values;
+    // Rows may leave cells empty (a total's F): only those with the statistic are results.
+    if (v.size() != k || v[stat].dash) continue;
+    Extracted e;
+    meta::Reported rep;
+    rep.statistic = s;
+    rep.value = v[stat].number;
+    if (s == meta::Statistic::t) {
+      rep.df2 = v[df].number.value;
+    } else if (s == meta::Statistic::chisq) {
+      rep.df1 = v[df].number.value;
+    } else if (df1 < k) {
+      rep.df1 = v[df1].number.value;
+      rep.df2 = v[df2].number.value;
+    } else if (error_df) {
+      rep.df1 = v[df].number.value;
+      rep.df2 = *error_df;
+    } else {
+      e.error = "an F without its error df: the table has no error (residual, within) row";
+      Add(out, text, r.begin, r.end, std::move(e));
+      any = true;
+      continue;
+    }
+    if (p < k && !v[p].dash) {
+      meta::ReportedP rp;
+      rp.value = v[p].number;
+      rp.relation = v[p].bound == '<'   ? meta::ReportedP::Relation::Less
+                    : v[p].bound == '>' ? meta::ReportedP::Relation::Greater
+                                        : meta::ReportedP::Relation::Equal;
+      rep.p = rp;
+    }
+    FillResult(rep, e);
+    e.reported = rep.Text() + (rep.p ? ", " + rep.p->Text() : "");
+    e.note = "a table's row " + r.label + (e.note.empty() ? "" : "; " + e.note);
+    Add(out, text, r.begin, r.end, std::move(e));
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
+std::vector<TableFind> TablesIn(std::string_view text, char decimal) {
+  std::vector<TableFind> out;
+  struct Line {
+    std::size_t begin, end;  // end past its line end
+    std::vector<std::string> cells;
+  };
+  std::vector<Line> lines;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t to = text.find('\n', from);
+    to = to == std::string_view::npos ? text.size() : to + 1;
+    std::string_view raw = text.substr(from, to - from);
+    while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.remove_suffix(1);
+    lines.push_back({from, to, CellsOf(raw)});
+    from = to;
+  }
+  const auto header_like = [&](const Line& l) {
+    return l.cells.size() >= 2 && std::none_of(l.cells.begin(), l.cells.end(), [](const auto& c) {
+             return Numberish(c);
+           });
+  };
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (!header_like(lines[i])) continue;
+    Block b;
+    b.header = lines[i].cells;
+    std::size_t j = i + 1;
+    if (header_like(lines[j]) &&
+        std::all_of(lines[j].cells.begin(), lines[j].cells.end(),
+                    [](const auto& c) { return ColumnNamed(c) != Col::other; })) {
+      b.subheader = lines[j].cells;
+      ++j;
+    }
+    for (; j < lines.size(); ++j) {
+      auto row = RowOf(lines[j].cells, decimal);
+      if (!row) break;
+      row->begin = lines[j].begin;
+      row->end = lines[j].end;
+      b.rows.push_back(std::move(*row));
+    }
+    if (b.rows.empty()) continue;
+    // The title lines just above the header, and the header: what its spreads are.
+    std::size_t top = i;
+    while (top > 0 && i - top < 3 && !lines[top - 1].cells.empty()) --top;
+    for (std::size_t k = top; k < i + 1 + !b.subheader.empty(); ++k) {
+      for (const std::string& c : lines[k].cells) b.around += " " + Lowered(c) + " ";
+    }
+    const std::size_t before = out.size();
+    if (!GroupsInRows(b, text, out) && !TestColumns(b, text, out)) GroupsInColumns(b, text, out);
+    if (out.size() > before) i = j - 1;
+  }
+  return out;
+}
+
+}  // namespace quorvane::cli
