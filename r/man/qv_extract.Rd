@@ -12,13 +12,14 @@ qv_extract(text = NULL, file = NULL, dec = ".")
 }
 \arguments{
 \item{text}{a character vector, its elements read as lines of one text.}
-\item{file}{the name of a UTF-8 text file, in place of \code{text}. PDFs are not read: save one
-  as text first (\command{pdftotext -layout}).}
+\item{file}{the name of a UTF-8 text file, in place of \code{text}. PDFs are not read here: save
+  one as text first (\command{pdftotext}), or give the PDF to \command{quorvane-calc extract}.}
 \item{dec}{the text's decimal mark, \code{"."} or \code{","}.}
 }
 \value{
-A data frame, one row per result, in the order of the text: \code{line} and \code{char} (where it
-starts, from 1), \code{text} (as it stands), \code{statistic}, \code{df1}, \code{df2}, \code{N},
+A data frame, one row per result, in the order of the text: \code{page}, \code{line} and
+\code{char} (where it starts, from 1; a form feed starts a page, as \command{pdftotext} writes
+them, and lines are counted on the page), \code{text} (as it stands), \code{statistic}, \code{df1}, \code{df2}, \code{N},
 \code{value}, \code{p} (as printed), \code{p.computed}, \code{text.check} (what cannot all be
 true of it), \code{text.note}, \code{text.error} (why a statistic is not read), \code{reported}
 (the result on one line, for a study's \code{reported} column) and the study columns it fills:
