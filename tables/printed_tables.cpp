@@ -443,13 +443,33 @@ std::vector<TableFind> TablesIn(std::string_view text, char decimal) {
     std::vector<std::string> cells;
   };
   std::vector<Line> lines;
+  // Cells are cut only from lines that may belong to a table: a row of a table is short and ends
+  // in a number (or a star, a bracket, a dash); a header stands just above such a row. Prose is
+  // passed over at the cost of a look at its line ends.
+  std::vector<std::string_view> raws;
   for (std::size_t from = 0; from < text.size();) {
     std::size_t to = text.find('\n', from);
     to = to == std::string_view::npos ? text.size() : to + 1;
     std::string_view raw = text.substr(from, to - from);
-    while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.remove_suffix(1);
-    lines.push_back({from, to, CellsOf(raw)});
+    while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r' || raw.back() == ' ')) {
+      raw.remove_suffix(1);
+    }
+    raws.push_back(raw);
+    lines.push_back({from, to, {}});
     from = to;
+  }
+  const auto row_like = [&](std::size_t k) {
+    const std::string_view r = raws[k];
+    return !r.empty() && r.size() < 400 &&
+           (Digit(r.back()) || std::string_view("*)]-").find(r.back()) != std::string_view::npos ||
+            static_cast<unsigned char>(r.back()) >= 0x80);
+  };
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const bool near_row = row_like(k) || (k + 1 < lines.size() && row_like(k + 1)) ||
+                          (k + 2 < lines.size() && row_like(k + 2));
+    // The title lines above a header are read too: up to three lines above a row.
+    const bool above = (k + 3 < lines.size() && row_like(k + 3));
+    if ((near_row || above) && raws[k].size() < 400) lines[k].cells = CellsOf(raws[k]);
   }
   const auto header_like = [&](const Line& l) {
     return l.cells.size() >= 2 && std::none_of(l.cells.begin(), l.cells.end(), [](const auto& c) {
@@ -479,7 +499,8 @@ std::vector<TableFind> TablesIn(std::string_view text, char decimal) {
     std::size_t top = i;
     while (top > 0 && i - top < 3 && !lines[top - 1].cells.empty()) --top;
     for (std::size_t k = top; k < i + 1 + !b.subheader.empty(); ++k) {
-      for (const std::string& c : lines[k].cells) b.around += " " + Lowered(c) + " ";
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+      for (const std::string& c : lines[k].cells) b.around.append(" ").append(Lowered(c)).append(" ");
     }
     const std::size_t before = out.size();
     if (!GroupsInRows(b, text, out) && !TestColumns(b, text, out)) GroupsInColumns(b, text, out);
