@@ -218,6 +218,9 @@ struct Cursor {
     return true;
   }
 
+  // "df", or SPSS's "d.f.".
+  bool Df() { return Word("df") || Word("d.f.") || Word("d.f"); }
+
   // Digits with at most one decimal mark ('.', or the file's ','), and a power of ten written
   // "e-3", "E-03", "× 10−3" or "x 10^-3". `thousands`: "1,204" is 1204 (an N).
   std::optional<Printed> Number(bool thousands = false) {
@@ -271,8 +274,10 @@ struct Cursor {
     } else {
       at = before_power;
     }
-    std::string plain = (digits.front() == '.' ? "0" : "") + digits;
-    if (exponent) plain += "e" + std::to_string(exponent);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    std::string plain = digits.front() == '.' ? "0" : "";
+    plain.append(digits);
+    if (exponent) plain.append("e").append(std::to_string(exponent));
     const auto value = ReadDouble(plain);
     if (!value || !std::isfinite(*value)) {
       at = start;
@@ -488,7 +493,7 @@ std::variant<std::vector<double>, Refusal> DfList(Cursor& at, Statistic s,
   }
   while (true) {
     at.Blanks();
-    if (at.Word("df") || at.Word("d.f.") || at.Word("d.f")) {
+    if (at.Df()) {
       at.Blanks();
       if (at.Peek() == '=') ++at.at;
     }
@@ -662,7 +667,7 @@ std::optional<Refusal> Tail(Cursor& at, Reported& r) {
         at.Word("2-tailed")) {
       continue;
     }
-    if (at.Word("df") || at.Word("d.f.") || at.Word("d.f")) {
+    if (at.Df()) {
       at.Blanks();
       if (at.Peek() == '=') {
         ++at.at;
@@ -1379,18 +1384,7 @@ std::vector<FoundCount> CountsIn(const Plain& plain, char decimal) {
       c.percent = percent;
       end = at.at;
     }
-    std::string why;
-    if (!(c.size.value >= 1 && c.events.value <= c.size.value)) {
-      why = "the events (" + c.events.Text() + ") are more than the group (" + c.size.Text() + ")";
-    } else if (c.percent) {
-      const double share = 100 * c.events.value / c.size.value;
-      if (!(share >= c.percent->Lo() - 1e-9 && share <= c.percent->Hi() + 1e-9)) {
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%.*f", std::max(c.percent->decimals, 0) + 1, share);
-        why = c.events.Text() + " of " + c.size.Text() + " is " + shown + "%, not " +
-              c.percent->Text() + "%";
-      }
-    }
+    const std::string why = CountProblem(c);
     if (why.empty()) {
       found.push_back({c, plain.Original(i), plain.Original(end)});
     } else {
@@ -1414,6 +1408,19 @@ std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decim
 }
 std::vector<FoundCount> FindCounts(std::string_view text, char decimal) {
   return CountsIn(MakePlain(text), decimal);
+}
+
+std::string CountProblem(const Count& c) {
+  if (!(c.size.value >= 1 && c.events.value <= c.size.value)) {
+    return "the events (" + c.events.Text() + ") are more than the group (" + c.size.Text() + ")";
+  }
+  if (!c.percent) return "";
+  const double share = 100 * c.events.value / c.size.value;
+  if (share >= c.percent->Lo() - 1e-9 && share <= c.percent->Hi() + 1e-9) return "";
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.*f", std::max(c.percent->decimals, 0) + 1, share);
+  return c.events.Text() + " of " + c.size.Text() + " is " + shown + "%, not " +
+         c.percent->Text() + "%";
 }
 
 std::string PlainText(std::string_view text) {

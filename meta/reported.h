@@ -113,6 +113,9 @@ struct Count {
   bool bare = false;  // "12/84" alone: a count only beside another (it may be a dose or a score)
 };
 using FoundCount = FoundAt<Count>;
+// Why a count cannot be as printed (more events than the group, a percentage that is not theirs);
+// empty where it can.
+std::string CountProblem(const Count& c);
 std::vector<FoundCount> FindCounts(std::string_view text, char decimal = '.');
 
 // Every result in `text`, in order. `decimal` is the file's decimal mark: with ',' "2,10" is 2.1

@@ -331,12 +331,13 @@ std::string Parts(const Reported& r, const Study& study) {
     switch (part.kind) {
       case Part::Kind::d:
       case Part::Kind::g: {
-        // A Welch df is not the groups' sizes, and d_av or d_rm needs the pre-post r: unchecked.
-        if (r.FractionalDf() || part.within == Part::Within::other) break;
-        if (part.within == Part::Within::dz ||
+        // Unchecked: a Welch df is not the groups' sizes, d_av or d_rm needs the pre-post r,
+        // and a plain d beside a paired t may be any of d_z, d_av or d_rm.
+        if (r.FractionalDf() || part.within == Part::Within::other ||
             (r.paired && part.within == Part::Within::no)) {
-          // A plain d beside a paired t may be d_z, d_av or d_rm: only d_z can be held to t.
-          if (part.within == Part::Within::no) break;
+          break;
+        }
+        if (part.within == Part::Within::dz) {
           // A paired t's d_z is t / √n, n = df + 1.
           const double f = 1 / std::sqrt(df + 1);
           Join(all, PartAgainst(r, part, f * tlo, f * thi, "as t/√n of a paired t"));

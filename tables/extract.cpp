@@ -44,9 +44,9 @@ const std::vector<std::string> kValueColumns = {
     "se2i",  "n2i", "ai", "ci"};
 
 const std::vector<std::string> kExtractColumns = [] {
-  std::vector<std::string> all = {"page",       "line",       "char",      "text",       "statistic", "df1",
-                                  "df2",        "N",         "value",      "p",         "p.computed",
-                                  "text.check", "text.note", "text.error", "reported"};
+  std::vector<std::string> all = {"page",      "line",       "char",      "text",       "statistic",
+                                  "df1",       "df2",        "N",         "value",      "p",
+                                  "p.computed", "text.check", "text.note", "text.error", "reported"};
   all.insert(all.end(), kValueColumns.begin(), kValueColumns.end());
   return all;
 }();

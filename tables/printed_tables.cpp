@@ -81,29 +81,22 @@ std::vector<std::string> CellsOf(std::string_view raw) {
   int depth = 0;
   bool join = false, numbers = false;
   for (const std::string& w : words) {
-    if (!numbers && !Numberish(w)) {
-      // A header's "(n = 40)" stays with its group's name.
-      if (depth > 0 || ((w[0] == '(' || w[0] == '[') && !cells.empty())) {
-        cells.back() += " " + w;
-      } else {
-        cells.push_back(w);
-      }
+    // At the first number the words before it are the row's name.
+    if (!numbers && Numberish(w)) {
+      numbers = true;
+      for (const std::string& c : cells) label += (label.empty() ? "" : " ") + c;
+      cells.clear();
+      if (!label.empty()) cells.push_back(label);
+    }
+    // A bracket stays with the cell before it: a header's "(n = 40)", a number's "(1.10)".
+    if (join || depth > 0 || ((w[0] == '(' || w[0] == '[') && !cells.empty())) {
+      cells.back() += (join ? "" : " ") + w;
+    } else if (numbers && w == "#" && !cells.empty()) {
+      cells.back() += " #";
+      join = true;
+      continue;
     } else {
-      if (!numbers) {
-        numbers = true;
-        for (const std::string& c : cells) label += (label.empty() ? "" : " ") + c;
-        cells.clear();
-        if (!label.empty()) cells.push_back(label);
-      }
-      if (join || depth > 0 || ((w[0] == '(' || w[0] == '[') && !cells.empty())) {
-        cells.back() += (join ? "" : " ") + w;
-      } else if (w == "#" && !cells.empty()) {
-        cells.back() += " #";
-        join = true;
-        continue;
-      } else {
-        cells.push_back(w);
-      }
+      cells.push_back(w);
     }
     join = false;
     for (char c : w) depth += (c == '(' || c == '[') - (c == ')' || c == ']');
@@ -217,6 +210,23 @@ struct Block {
   std::vector<Row> rows;
 };
 
+// What each of the first row's numbers is, by the header's last cells (the rows' names may have
+// no header of their own); none where the header has fewer cells than the row has numbers.
+std::vector<Col> ColumnsOfRows(const Block& b) {
+  const std::size_t k = b.rows[0].values.size();
+  std::vector<Col> cols;
+  if (b.header.size() < k) return cols;
+  for (std::size_t i = b.header.size() - k; i < b.header.size(); ++i) {
+    cols.push_back(ColumnNamed(b.header[i]));
+  }
+  return cols;
+}
+
+// Where `c` stands among `cols`; their number where it is not among them.
+std::size_t Place(const std::vector<Col>& cols, Col c) {
+  return static_cast<std::size_t>(std::find(cols.begin(), cols.end(), c) - cols.begin());
+}
+
 void Add(std::vector<TableFind>& out, std::string_view text, std::size_t begin, std::size_t end,
          Extracted e) {
   e.text = std::string(text.substr(begin, end - begin));
@@ -226,15 +236,10 @@ void Add(std::vector<TableFind>& out, std::string_view text, std::size_t begin, 
 
 // Groups in rows: "Condition M SD n", a row a group; two groups are a study.
 bool GroupsInRows(const Block& b, std::string_view text, std::vector<TableFind>& out) {
-  const std::size_t k = b.rows[0].values.size();
-  if (b.header.size() < k || b.rows.size() < 2) return false;
-  std::vector<Col> cols;
-  for (std::size_t i = b.header.size() - k; i < b.header.size(); ++i) {
-    cols.push_back(ColumnNamed(b.header[i]));
-  }
-  const auto at = [&](Col c) {
-    return static_cast<std::size_t>(std::find(cols.begin(), cols.end(), c) - cols.begin());
-  };
+  const std::vector<Col> cols = ColumnsOfRows(b);
+  const std::size_t k = cols.size();
+  if (k == 0 || b.rows.size() < 2) return false;
+  const auto at = [&](Col c) { return Place(cols, c); };
   const std::size_t mean = at(Col::mean), sd = at(Col::sd), se = at(Col::se), n = at(Col::n);
   if (mean == k || (sd == k && se == k)) return false;
   for (const Row& r : b.rows) {
@@ -361,15 +366,10 @@ bool GroupsInColumns(const Block& b, std::string_view text, std::vector<TableFin
 // A column of t, F or chi-square with its df (and p); an ANOVA table, its F's error df from the
 // error row.
 bool TestColumns(const Block& b, std::string_view text, std::vector<TableFind>& out) {
-  const std::size_t k = b.rows[0].values.size();
-  if (b.header.size() < k) return false;
-  std::vector<Col> cols;
-  for (std::size_t i = b.header.size() - k; i < b.header.size(); ++i) {
-    cols.push_back(ColumnNamed(b.header[i]));
-  }
-  const auto at = [&](Col c) {
-    return static_cast<std::size_t>(std::find(cols.begin(), cols.end(), c) - cols.begin());
-  };
+  const std::vector<Col> cols = ColumnsOfRows(b);
+  const std::size_t k = cols.size();
+  if (k == 0) return false;
+  const auto at = [&](Col c) { return Place(cols, c); };
   std::size_t stat = at(Col::t);
   meta::Statistic s = meta::Statistic::t;
   if (stat == k) stat = at(Col::F), s = meta::Statistic::F;
@@ -440,13 +440,10 @@ std::vector<TableFind> TablesIn(std::string_view text, char decimal) {
   std::vector<TableFind> out;
   struct Line {
     std::size_t begin, end;  // end past its line end
+    std::string_view raw;    // without its line end and trailing blanks
     std::vector<std::string> cells;
   };
   std::vector<Line> lines;
-  // Cells are cut only from lines that may belong to a table: a row of a table is short and ends
-  // in a number (or a star, a bracket, a dash); a header stands just above such a row. Prose is
-  // passed over at the cost of a look at its line ends.
-  std::vector<std::string_view> raws;
   for (std::size_t from = 0; from < text.size();) {
     std::size_t to = text.find('\n', from);
     to = to == std::string_view::npos ? text.size() : to + 1;
@@ -454,22 +451,24 @@ std::vector<TableFind> TablesIn(std::string_view text, char decimal) {
     while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r' || raw.back() == ' ')) {
       raw.remove_suffix(1);
     }
-    raws.push_back(raw);
-    lines.push_back({from, to, {}});
+    lines.push_back({from, to, raw, {}});
     from = to;
   }
+  // Cells are cut only from lines that may belong to a table: a row of a table is short and ends
+  // in a number (or a star, a bracket, a dash); its header and title lines stand at most three
+  // lines above such a row. Prose is passed over at the cost of a look at its line ends.
   const auto row_like = [&](std::size_t k) {
-    const std::string_view r = raws[k];
+    const std::string_view r = lines[k].raw;
     return !r.empty() && r.size() < 400 &&
            (Digit(r.back()) || std::string_view("*)]-").find(r.back()) != std::string_view::npos ||
             static_cast<unsigned char>(r.back()) >= 0x80);
   };
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    const bool near_row = row_like(k) || (k + 1 < lines.size() && row_like(k + 1)) ||
-                          (k + 2 < lines.size() && row_like(k + 2));
-    // The title lines above a header are read too: up to three lines above a row.
-    const bool above = (k + 3 < lines.size() && row_like(k + 3));
-    if ((near_row || above) && raws[k].size() < 400) lines[k].cells = CellsOf(raws[k]);
+    bool near_row = false;
+    for (std::size_t below = k; below < std::min(k + 4, lines.size()); ++below) {
+      near_row = near_row || row_like(below);
+    }
+    if (near_row && lines[k].raw.size() < 400) lines[k].cells = CellsOf(lines[k].raw);
   }
   const auto header_like = [&](const Line& l) {
     return l.cells.size() >= 2 && std::none_of(l.cells.begin(), l.cells.end(), [](const auto& c) {
