@@ -228,12 +228,13 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
       pieces.push_back({c.begin, c.end, nullptr, nullptr, nullptr, nullptr, &c, nullptr});
     }
   }
-  // A table's rows are read as a table: what the sentence finders saw in them gives way.
+  // A table's rows are read as a table: what the sentence finders saw in them or in its header
+  // ("OR  95% CI", "B (n = 5)") gives way.
   const std::vector<TableFind> tables = TablesIn(text, decimal);
   if (!tables.empty()) {
     std::erase_if(pieces, [&](const Piece& p) {
       return std::any_of(tables.begin(), tables.end(), [&](const TableFind& t) {
-        return p.begin < t.end && t.begin < p.end;
+        return p.begin < t.end && t.header < p.end;
       });
     });
     for (const TableFind& t : tables) {

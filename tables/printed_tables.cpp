@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -148,7 +150,9 @@ std::optional<Value> ValueOf(std::string cell, char decimal) {
 }
 
 // What a header's cell names.
-enum class Col { label, mean, sd, se, n, t, F, chisq, df, df1, df2, p, ss, ms, d, other };
+// mean_sd and mean_se: a mean with its spread in one cell, "M (SD)", "Mean ± SEM".
+enum class Col { label, mean, sd, se, mean_sd, mean_se, n, t, F, chisq, df, df1, df2, p, ss, ms, d,
+                 other };
 
 Col ColumnNamed(const std::string& cell) {
   std::string name;
@@ -169,7 +173,11 @@ Col ColumnNamed(const std::string& cell) {
       {"df", Col::df},         {"df1", Col::df1},       {"df2", Col::df2},
       {"p", Col::p},           {"pvalue", Col::p},      {"sig", Col::p},
       {"ss", Col::ss},         {"sumofsquares", Col::ss}, {"ms", Col::ms},
-      {"meansquare", Col::ms}, {"d", Col::d},           {"cohensd", Col::d}};
+      {"meansquare", Col::ms}, {"d", Col::d},           {"cohensd", Col::d},
+      {"m(sd)", Col::mean_sd}, {"mean(sd)", Col::mean_sd}, {"m#sd", Col::mean_sd},
+      {"mean#sd", Col::mean_sd}, {"m(se)", Col::mean_se}, {"mean(se)", Col::mean_se},
+      {"m(sem)", Col::mean_se}, {"mean(sem)", Col::mean_se}, {"m#se", Col::mean_se},
+      {"mean#se", Col::mean_se}, {"m#sem", Col::mean_se}, {"mean#sem", Col::mean_se}};
   for (const Named& n : kNames) {
     if (name == n.name) return n.col;
   }
@@ -210,6 +218,20 @@ struct Block {
   std::vector<Row> rows;
 };
 
+// Whether any of `words` stands in `where` (lower case) as a word of its own.
+bool Says(const std::string& where, std::initializer_list<std::string_view> words) {
+  const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+  for (std::string_view w : words) {
+    for (std::size_t k = where.find(w); k != std::string::npos; k = where.find(w, k + 1)) {
+      if ((k == 0 || !letter(where[k - 1])) &&
+          (k + w.size() >= where.size() || !letter(where[k + w.size()]))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // What each of the first row's numbers is, by the header's last cells (the rows' names may have
 // no header of their own); none where the header has fewer cells than the row has numbers.
 std::vector<Col> ColumnsOfRows(const Block& b) {
@@ -231,7 +253,7 @@ void Add(std::vector<TableFind>& out, std::string_view text, std::size_t begin, 
          Extracted e) {
   e.text = std::string(text.substr(begin, end - begin));
   while (!e.text.empty() && (e.text.back() == '\n' || e.text.back() == '\r')) e.text.pop_back();
-  out.push_back({std::move(e), begin, end});
+  out.push_back({std::move(e), begin, end, begin});
 }
 
 // Groups in rows: "Condition M SD n", a row a group; two groups are a study.
@@ -240,11 +262,16 @@ bool GroupsInRows(const Block& b, std::string_view text, std::vector<TableFind>&
   const std::size_t k = cols.size();
   if (k == 0 || b.rows.size() < 2) return false;
   const auto at = [&](Col c) { return Place(cols, c); };
-  const std::size_t mean = at(Col::mean), sd = at(Col::sd), se = at(Col::se), n = at(Col::n);
-  if (mean == k || (sd == k && se == k)) return false;
+  std::size_t mean = at(Col::mean), sd = at(Col::sd), se = at(Col::se), n = at(Col::n);
+  // A mean and its spread in one cell: the spread from the cell's brackets.
+  const std::size_t together = std::min(at(Col::mean_sd), at(Col::mean_se));
+  const bool joined = together < k;
+  if (joined) mean = together;
+  if (mean == k || (!joined && sd == k && se == k)) return false;
   for (const Row& r : b.rows) {
-    if (r.values.size() != k) return false;
+    if (r.values.size() != k || (joined && !r.values[mean].spread)) return false;
   }
+  const bool is_se = joined ? cols[together] == Col::mean_se : sd == k;
   Extracted e;
   std::vector<std::string> names;
   for (const Row& r : b.rows) names.push_back(r.label);
@@ -260,8 +287,8 @@ bool GroupsInRows(const Block& b, std::string_view text, std::vector<TableFind>&
     const std::string arm = std::to_string(g + 1);
     const auto& v = b.rows[g].values;
     e.columns.emplace_back("m" + arm + "i", v[mean].number.Text());
-    e.columns.emplace_back(sd < k ? "sd" + arm + "i" : "se" + arm + "i",
-                           v[sd < k ? sd : se].number.Text());
+    e.columns.emplace_back((is_se ? "se" : "sd") + arm + "i",
+                           joined ? v[mean].spread->Text() : v[is_se ? se : sd].number.Text());
     if (n < k) e.columns.emplace_back("n" + arm + "i", v[n].number.Text());
   }
   e.note = "a table's groups: group 1 " + names[0] + ", group 2 " + names[1];
@@ -290,25 +317,19 @@ bool GroupsInColumns(const Block& b, std::string_view text, std::vector<TableFin
       for (std::size_t i = at + 3; i < lower.size() && (Digit(lower[i]) || lower[i] == ' '); ++i) {
         if (Digit(lower[i])) digits += lower[i];
       }
-      sizes[g] = digits;
+      if (digits.size() <= 9) sizes[g] = digits;  // no sample is larger
       groups[g] = Trim(groups[g].substr(0, std::min(groups[g].find('('), groups[g].size())));
     }
   }
-  // What the spread is, as the table says it once: "M (SD)", "mean ± SEM".
-  const auto says = [&](std::initializer_list<std::string_view> words) {
-    for (std::string_view w : words) {
-      for (std::size_t k = b.around.find(w); k != std::string::npos; k = b.around.find(w, k + 1)) {
-        const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
-        if ((k == 0 || !letter(b.around[k - 1])) &&
-            (k + w.size() >= b.around.size() || !letter(b.around[k + w.size()]))) {
-          return true;
-        }
-      }
-    }
-    return false;
+  // What the spread is, as the table says it once: "M (SD)", "mean ± SEM"; a row may say it
+  // for itself ("Age, years, mean (SD)").
+  const auto spread_said = [](const std::string& where) -> std::optional<bool> {
+    const bool sd = Says(where, {"sd", "s.d.", "standard deviation"});
+    const bool se = Says(where, {"se", "sem", "s.e.", "s.e.m.", "standard error"});
+    if (sd == se) return std::nullopt;
+    return se;
   };
-  const bool says_sd = says({"sd", "s.d.", "standard deviation"});
-  const bool says_se = says({"se", "sem", "s.e.", "s.e.m.", "standard error"});
+  const std::optional<bool> table_se = spread_said(b.around);
   // Either "M (SD)" cells, two a row, or M, SD (and n) under each group by the subheader.
   std::vector<Col> sub;
   for (const std::string& h : b.subheader) sub.push_back(ColumnNamed(h));
@@ -319,26 +340,47 @@ bool GroupsInColumns(const Block& b, std::string_view text, std::vector<TableFin
   bool any = false;
   for (const Row& r : b.rows) {
     Extracted e;
-    const auto lower = Lowered(r.label);
-    if (lower == "n" || lower == "n (%)") continue;
-    if (split ? r.values.size() != sub.size()
-              : (r.values.size() != 2 || !r.values[0].spread || !r.values[1].spread)) {
+    const std::string lower = Lowered(r.label);
+    if (lower == "n") continue;
+    const bool paired_cells = r.values.size() == 2 && r.values[0].spread && r.values[1].spread;
+    if (split ? r.values.size() != sub.size() : !paired_cells) continue;
+    any = true;
+    const std::string names = "a table's row " + r.label + ": group 1 " + groups[0] +
+                              ", group 2 " + groups[1];
+    // Events with their percentages ("Women, n (%)  61 (54.5)  58 (53.2)"): of each group's n.
+    if (!split && Says(lower, {"n (%)", "no. (%)", "%"})) {
+      if (sizes[0].empty() || sizes[1].empty()) {
+        e.error = "counts by group: the header does not give the groups' n";
+      } else {
+        std::string problem;
+        for (std::size_t g = 0; g < 2 && problem.empty(); ++g) {
+          const meta::Printed size{std::stod(sizes[g]), 0};
+          problem = meta::CountProblem({r.values[g].number, size, r.values[g].spread, false});
+        }
+        e.statistic = "counts";
+        e.columns = {{"ai", r.values[0].number.Text()}, {"n1i", sizes[0]},
+                     {"ci", r.values[1].number.Text()}, {"n2i", sizes[1]}};
+        e.check = problem;
+        e.note = names;
+      }
+      Add(out, text, r.begin, r.end, std::move(e));
       continue;
     }
-    any = true;
-    e.statistic = "means";
     bool se = false;
+    std::optional<bool> said = spread_said(lower);
+    if (!said) said = table_se;
     if (split) {
       se = std::count(sub.begin(), sub.begin() + per, Col::se) == 1;
       if (!se && std::count(sub.begin(), sub.begin() + per, Col::sd) != 1) continue;
-    } else if (says_sd == says_se) {
+    } else if (said) {
+      se = *said;
+    } else {
       e.error = "mean (spread) by group: the table does not say once whether the spread is the SD "
                 "or the SE";
       Add(out, text, r.begin, r.end, std::move(e));
       continue;
-    } else {
-      se = says_se;
     }
+    e.statistic = "means";
     for (std::size_t g = 0; g < 2; ++g) {
       const std::string arm = std::to_string(g + 1);
       std::string m, s, n = sizes[g];
@@ -357,7 +399,7 @@ bool GroupsInColumns(const Block& b, std::string_view text, std::vector<TableFin
       e.columns.emplace_back((se ? "se" : "sd") + arm + "i", s);
       if (!n.empty()) e.columns.emplace_back("n" + arm + "i", n);
     }
-    e.note = "a table's row " + r.label + ": group 1 " + groups[0] + ", group 2 " + groups[1];
+    e.note = names;
     Add(out, text, r.begin, r.end, std::move(e));
   }
   return any;
@@ -375,7 +417,8 @@ bool TestColumns(const Block& b, std::string_view text, std::vector<TableFind>& 
   if (stat == k) stat = at(Col::F), s = meta::Statistic::F;
   if (stat == k) stat = at(Col::chisq), s = meta::Statistic::chisq;
   if (stat == k) return false;
-  const std::size_t df = at(Col::df), df1 = at(Col::df1), df2 = at(Col::df2), p = at(Col::p);
+  const std::size_t df = at(Col::df), df1 = at(Col::df1), df2 = at(Col::df2), p = at(Col::p),
+                    d = at(Col::d);
   if (df == k && (df1 == k || df2 == k)) return false;
   // An ANOVA's error row: its df is every F's error df.
   std::optional<double> error_df;
@@ -425,6 +468,8 @@ bool TestColumns(const Block& b, std::string_view text, std::vector<TableFind>& 
                                         : meta::ReportedP::Relation::Equal;
       rep.p = rp;
     }
+    // A d column beside the test is held to it, as a d printed after a result is.
+    if (d < k && !v[d].dash) rep.parts.push_back(meta::Part{meta::Part::Kind::d, v[d].number, {}, 95});
     FillResult(rep, e);
     e.reported = rep.Text() + (rep.p ? ", " + rep.p->Text() : "");
     e.note = "a table's row " + r.label + (e.note.empty() ? "" : "; " + e.note);
@@ -432,6 +477,63 @@ bool TestColumns(const Block& b, std::string_view text, std::vector<TableFind>& 
     any = true;
   }
   return any;
+}
+
+// A row of a correlation matrix: "2. Depression  .52**  —", its number, its variable's name and
+// its cells (a dash for the diagonal); none where the line is no such row.
+struct MatrixRow {
+  std::size_t number = 0;
+  std::string name;
+  std::vector<Value> values;
+};
+
+std::optional<MatrixRow> MatrixRowOf(std::string_view raw, char decimal) {
+  const std::string plain = Trim(meta::PlainText(raw));
+  MatrixRow row;
+  std::size_t k = 0;
+  while (k < plain.size() && Digit(plain[k])) row.number = row.number * 10 + (plain[k++] - '0');
+  if (row.number == 0 || k + 1 >= plain.size() || plain[k] != '.' || plain[k + 1] != ' ') {
+    return std::nullopt;
+  }
+  std::vector<std::string> words;
+  for (std::size_t from = k + 2; from < plain.size();) {
+    const std::size_t to = std::min(plain.find(' ', from), plain.size());
+    if (to > from) words.push_back(plain.substr(from, to - from));
+    from = to + 1;
+  }
+  std::size_t w = 0;
+  for (; w < words.size() && !Numberish(words[w]) && words[w] != "-"; ++w) {
+    row.name += (row.name.empty() ? "" : " ") + words[w];
+  }
+  for (; w < words.size(); ++w) {
+    const auto v = ValueOf(words[w], decimal);
+    if (!v || v->spread) return std::nullopt;
+    row.values.push_back(*v);
+  }
+  if (row.name.empty()) return std::nullopt;
+  return row;
+}
+
+// The N a table's title or note gives ("(N = 150)", "Note. N = 150."), in the lines around it.
+std::optional<double> TableN(const std::vector<std::string_view>& around) {
+  for (std::string_view line : around) {
+    const std::string plain = meta::PlainText(line);
+    for (std::size_t at = plain.find('N'); at != std::string::npos; at = plain.find('N', at + 1)) {
+      if (at > 0 && std::isalpha(static_cast<unsigned char>(plain[at - 1]))) continue;
+      std::size_t k = at + 1;
+      while (k < plain.size() && plain[k] == ' ') ++k;
+      if (k >= plain.size() || plain[k] != '=') continue;
+      ++k;
+      while (k < plain.size() && plain[k] == ' ') ++k;
+      double n = 0;
+      bool any = false;
+      for (; k < plain.size() && (Digit(plain[k]) || plain[k] == ','); ++k) {
+        if (plain[k] != ',') n = n * 10 + (plain[k] - '0'), any = true;
+      }
+      if (any && n > 2) return n;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -470,6 +572,61 @@ std::vector<TableFind> TablesIn(std::string_view text, char decimal) {
     }
     if (near_row && lines[k].raw.size() < 400) lines[k].cells = CellsOf(lines[k].raw);
   }
+  // Correlation matrices: rows numbered 1, 2, 3, ..., each row's correlations with the variables
+  // before it standing just before its diagonal's dash; every one a correlation with the N the
+  // title or the note gives.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<MatrixRow> rows;
+    for (std::size_t j = i; j < lines.size() && !lines[j].cells.empty(); ++j) {
+      auto row = MatrixRowOf(lines[j].raw, decimal);
+      if (!row || row->number != rows.size() + 1) break;
+      rows.push_back(std::move(*row));
+    }
+    if (rows.size() < 2) continue;
+    std::vector<std::string_view> around;
+    for (std::size_t k = i >= 3 ? i - 3 : 0; k < std::min(i + rows.size() + 3, lines.size()); ++k) {
+      around.push_back(lines[k].raw);
+    }
+    const std::optional<double> n = TableN(around);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      const Line& line = lines[i + r];
+      const auto& v = rows[r].values;
+      const auto diagonal = std::find_if(v.begin(), v.end(), [](const Value& x) { return x.dash; });
+      const std::size_t at = static_cast<std::size_t>(diagonal - v.begin());
+      for (std::size_t c = 0; c < r; ++c) {
+        Extracted e;
+        e.note = "a table's correlation of " + rows[r].name + " with " + rows[c].name;
+        if (diagonal == v.end() || at < r) {
+          e.error = "a correlation matrix's row without its diagonal (a dash): which cell is which "
+                    "is not said";
+          Add(out, text, line.begin, line.end, std::move(e));
+          break;
+        }
+        const Value& cell = v[at - r + c];
+        if (cell.dash) continue;
+        if (!n) {
+          e.error = "a correlation without its N: the table's title or note does not give it";
+          Add(out, text, line.begin, line.end, std::move(e));
+          continue;
+        }
+        if (!(std::abs(cell.number.value) <= 1)) {
+          e.error = "r must lie between -1 and 1";
+          Add(out, text, line.begin, line.end, std::move(e));
+          continue;
+        }
+        meta::Reported rep;
+        rep.statistic = meta::Statistic::r;
+        rep.df2 = *n - 2;
+        rep.value = cell.number;
+        FillResult(rep, e);
+        e.reported = rep.Text();
+        e.note = "a table's correlation of " + rows[r].name + " with " + rows[c].name + " (N = " +
+                 meta::Shortest(*n) + ")";
+        Add(out, text, line.begin, line.end, std::move(e));
+      }
+    }
+    i += rows.size() - 1;
+  }
   const auto header_like = [&](const Line& l) {
     return l.cells.size() >= 2 && std::none_of(l.cells.begin(), l.cells.end(), [](const auto& c) {
              return Numberish(c);
@@ -503,8 +660,11 @@ std::vector<TableFind> TablesIn(std::string_view text, char decimal) {
     }
     const std::size_t before = out.size();
     if (!GroupsInRows(b, text, out) && !TestColumns(b, text, out)) GroupsInColumns(b, text, out);
+    for (std::size_t k = before; k < out.size(); ++k) out[k].header = lines[i].begin;
     if (out.size() > before) i = j - 1;
   }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const TableFind& a, const TableFind& b) { return a.begin < b.begin; });
   return out;
 }
 

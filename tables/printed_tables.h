@@ -15,6 +15,7 @@ namespace quorvane::cli {
 struct TableFind {
   Extracted record;          // its text, statistic, columns, note or error; line and column unset
   std::size_t begin = 0, end = 0;  // the bytes of the table's lines it was read from
+  std::size_t header = 0;          // where its table's header starts: its words are no result
 };
 
 // Every table row read in `text`, in order; `decimal` as for Extract.

@@ -550,7 +550,7 @@ TEST(ReportedText, ExtractAgreesWithStatcheck) {
 TEST(ReportedText, ReadsTablesPastedAsText) {
   const struct {
     const char* text;
-    const char* reading;  // each record: statistic or "!" error, its columns; records by " | "
+    const char* reading;  // each record: statistic or "!" error, its columns, "?" its check
   } cases[] = {
       // Groups in rows, as saved with its columns (blanks or tabs) or pasted with single blanks.
       {"Condition     M      SD     n\nControl       4.21   1.10   40\nTreatment     5.02   1.21   "
@@ -560,6 +560,8 @@ TEST(ReportedText, ReadsTablesPastedAsText) {
        "means m1i=10.5 se1i=0.8 m2i=-1.5 se2i=0.7"},
       {"Condition M SD n\nControl 4.21 1.10 40\nTreatment 5.02 1.21 38\n",
        "means m1i=4.21 sd1i=1.10 n1i=40 m2i=5.02 sd2i=1.21 n2i=38"},
+      {"Group       n     M (SD)\nYounger     42    23.1 (4.2)\nOlder       39    26.8 (5.0)\n",
+       "means m1i=23.1 sd1i=4.2 n1i=42 m2i=26.8 sd2i=5.0 n2i=39"},
       {"Condition  M  SD\nA  1.0  0.5\nB  2.0  0.5\nC  3.0  0.5\n",
        "! a table of 3 groups' means (A, B, C): which two make a study is the coder's choice"},
       // Groups in columns: a variable a row, its groups' n in the header.
@@ -585,6 +587,25 @@ TEST(ReportedText, ReadsTablesPastedAsText) {
        "F fi=4.12 | F"},
       {"Source  SS  df  F  p\nGroup  12.4  1  4.12  .046\nTotal  241.0  77  -  -\n",
        "! an F without its error df: the table has no error (residual, within) row"},
+      // A trial's baseline table: the row says its spread; counts with their percentages.
+      {"Characteristic    Intervention (n = 112)    Usual care (n = 109)\n"
+       "Age, years, mean (SD)    54.2 (9.8)    55.1 (10.3)\nWomen, n (%)    61 (54.5)    58 (53.2)\n",
+       "means m1i=54.2 sd1i=9.8 n1i=112 m2i=55.1 sd2i=10.3 n2i=109 | counts ai=61 n1i=112 ci=58 "
+       "n2i=109"},
+      {"Characteristic    Intervention (n = 112)    Usual care (n = 109)\n"
+       "Women, n (%)    61 (45.5)    58 (53.2)\n",
+       "counts ai=61 n1i=112 ci=58 n2i=109 ? 61 of 112 is 54.46%, not 45.5%"},
+      // A d column is held to its t, as a d printed after a t is.
+      {"Measure    t    df    p    d\nRecall    2.84    98    .005    0.57\nRecognition    -1.10"
+       "    98    .274    0.90\n",
+       "t ti=2.84 | t ti=-1.10 ? d = 0.90 reported beside t(98) = -1.10, which gives d 0.22 (as "
+       "t \u221a(1/n1 + 1/n2), 2t/\u221adf or Hedges' g)"},
+      // A correlation matrix: the cells below the diagonal, with the N its title or note gives.
+      {"Table 3. Correlations (N = 150)\nVariable  M  SD  1  2  3\n1. Anxiety  12.1  3.4  \u2014\n"
+       "2. Depression  8.4  2.9  .52**  \u2014\n3. Stress  20.3  5.0  .41**  \u2212.38**  \u2014\n",
+       "r ri=0.52 ni=150 | r ri=0.41 ni=150 | r ri=-0.38 ni=150"},
+      {"1. Anxiety  \u2014\n2. Depression  .52**  \u2014\nNote. **p < .01.\n",
+       "! a correlation without its N: the table's title or note does not give it"},
       // Not tables: prose with numbers, a list of years.
       {"We tested 40 children in 2019 and 38 in 2020.\nAll were between 8 and 11 years old.\n", ""},
       {"Years  2019  2020\n", ""},
@@ -600,6 +621,7 @@ TEST(ReportedText, ReadsTablesPastedAsText) {
       }
       got += e.statistic;
       for (const auto& [name, value] : e.columns) got += " " + name + "=" + value;
+      if (!e.check.empty()) got += " ? " + e.check;
     }
     EXPECT_EQ(got, c.reading) << c.text;
   }
@@ -613,6 +635,11 @@ TEST(ReportedText, ReadsTablesPastedAsText) {
   EXPECT_EQ(found[0].note, "a table's row Group");
   EXPECT_EQ(found[0].check, "p = .030 reported, F(1, 76) = 4.12 gives p = .046");
   EXPECT_EQ(found[1].statistic, "t");
+  // A header's words are no result: "B (n = 38)" names a group, not a regression weight.
+  const auto headed = quorvane::cli::Extract(
+      "Characteristic    A (n = 40)    B (n = 38)\nWomen, n (%)    21 (52.5)    20 (52.6)\n");
+  ASSERT_EQ(headed.size(), 1u);
+  EXPECT_EQ(headed[0].statistic, "counts");
 }
 
 }  // namespace
