@@ -361,7 +361,8 @@ const Command* ExtractCommand() {
       "the text says \u00b1 SD or \u00b1 SEM) fill m1i, sd1i or se1i, n1i and the second group's;\n"
       "two groups' events of their sizes (58 of 120 [48.3%], 12/84) fill ai, n1i, ci, n2i.\n"
       "Tables pasted as text are read as tables: groups' M, SD (or SE) and n by row or by\n"
-      "column, a column of t, F or chi2 with df and p, an ANOVA table (F with the error df).\n"
+      "column, counts n (%) by group, a column of t, F or chi2 with df and p, an ANOVA table\n"
+      "(F with the error df), a correlation matrix with the N of its title or note.\n"
       "--dec , reads decimal commas and\n"
       "writes ';'-separated CSV. Standard error counts what was read, checked and not read.\n"
       "\n",
