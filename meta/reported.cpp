@@ -971,6 +971,89 @@ const char* NameOf(Estimate::Kind kind) {
 namespace {
 
 // The finders on a text already made plain: Extract runs them all over one.
+// Results printed together under a plural name: "ts(31) = 4.12 and 3.05, ps < .001 and = .005",
+// "Fs(1, 40) > 5.10", "zs = 2.2, 2.9 and 3.1": each as if printed alone ("t(31) = 4.12, p <
+// .001"), and where the last one ends; none unless a plural name with two or more values stands
+// at `i`. The p values count only where there is one for each.
+struct Plural {
+  std::vector<std::string> alone;
+  std::size_t end = 0;
+};
+std::optional<Plural> PluralAt(std::string_view s, std::size_t i, char decimal) {
+  if (std::string_view("tFz").find(s[i]) == std::string_view::npos || i + 1 >= s.size() ||
+      s[i + 1] != 's' || Letter(i + 2 < s.size() ? s[i + 2] : ' ')) {
+    return std::nullopt;
+  }
+  Cursor at{s, i + 2, decimal};
+  at.Blanks();
+  std::string df;
+  if (at.Peek() == '(') {
+    const std::size_t close = s.find(')', at.at);
+    if (close == std::string_view::npos || close - at.at > 24) return std::nullopt;
+    df = s.substr(at.at, close + 1 - at.at);
+    at.at = close + 1;
+  }
+  at.Blanks();
+  if (at.Peek() != '=') return std::nullopt;
+  ++at.at;
+  // A list: "4.12 and 3.05", "2.2, 2.9, and 3.1"; `read` takes one item where it stands.
+  const auto list = [&](Cursor& c, auto read) {
+    std::vector<std::string> items;
+    for (;;) {
+      Cursor next = c;
+      if (!items.empty()) {
+        next.Blanks();
+        if (next.Peek() == ',') ++next.at;
+        next.Word("and");
+      }
+      std::optional<std::string> item = read(next, items.empty() ? std::string() : items.back());
+      if (!item) break;
+      items.push_back(*item);
+      c = next;
+    }
+    return items;
+  };
+  const std::vector<std::string> values = list(at, [&](Cursor& c, const std::string&) {
+    c.Blanks();
+    const std::size_t from = c.at;
+    if (!c.Signed()) return std::optional<std::string>();
+    return std::optional<std::string>(s.substr(from, c.at - from));
+  });
+  if (values.size() < 2) return std::nullopt;
+  Plural plural{{}, at.at};
+  // Their p values: "ps < .001 and = .005", "ps = .029 and .017" (the relation carried on).
+  Cursor p_at = at;
+  p_at.Blanks();
+  if (p_at.Peek() == ',' || p_at.Peek() == ';' || p_at.Peek() == '(') ++p_at.at;
+  std::vector<std::string> ps;
+  if (p_at.Word("ps")) {
+    ps = list(p_at, [&](Cursor& c, const std::string& before) {
+      c.Blanks();
+      std::string relation;
+      if (c.Peek() == '=' || c.Peek() == '<' || c.Peek() == '>') {
+        relation = c.Peek();
+        ++c.at;
+      } else if (!before.empty()) {
+        relation = before.substr(0, 1);
+      } else {
+        return std::optional<std::string>();
+      }
+      c.Blanks();
+      const std::size_t from = c.at;
+      const auto v = c.Number();
+      if (!v || v->value > 1) return std::optional<std::string>();
+      return std::optional<std::string>(relation + " " + std::string(s.substr(from, c.at - from)));
+    });
+  }
+  const bool each_p = ps.size() == values.size();
+  if (each_p) plural.end = p_at.at;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    plural.alone.push_back(std::string(1, s[i]) + df + " = " + values[k] +
+                           (each_p ? ", p " + ps[k] : std::string()));
+  }
+  return plural;
+}
+
 std::vector<Found> ResultsIn(const Plain& plain, char decimal) {
   const std::string_view s = plain.text;
   std::vector<Found> found;
@@ -980,6 +1063,21 @@ std::vector<Found> ResultsIn(const Plain& plain, char decimal) {
     if (!Starts(s, i) || !(Letter(s[i]) || s[i] == '\'')) {
       ++i;
       continue;
+    }
+    if (const auto plural = PluralAt(s, i, decimal)) {
+      std::vector<Found> each;
+      for (const std::string& alone : plural->alone) {
+        std::vector<Found> read = ResultsIn(MakePlain(alone), decimal);
+        if (read.size() != 1) break;
+        each.push_back(Found{std::move(read.front().reading), original(i), original(plural->end),
+                             alone});
+      }
+      if (each.size() == plural->alone.size()) {
+        found.insert(found.end(), each.begin(), each.end());
+        previous_end = plural->end;
+        i = plural->end;
+        continue;
+      }
     }
     Cursor at{s, i, decimal};
     const NameRead name = ReadName(at);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -76,8 +77,14 @@ struct Reported {
 // read ("D = 0.12": a Kolmogorov-Smirnov D, refused by name).
 template <typename Reading>
 struct FoundAt {
+  FoundAt(std::variant<Reading, std::string> read, std::size_t from, std::size_t to,
+          std::string alone_text = {})
+      : reading(std::move(read)), begin(from), end(to), alone(std::move(alone_text)) {}
   std::variant<Reading, std::string> reading;
   std::size_t begin = 0, end = 0;
+  // Of results printed together ("ts(31) = 4.12 and 3.05, ps < .001 and = .005"), this one as
+  // if printed alone ("t(31) = 3.05, p = .005"); empty for a result printed alone.
+  std::string alone;
 };
 using Found = FoundAt<Reported>;
 

@@ -1,10 +1,12 @@
 #include "extract.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "checks.h"
 #include "doubles.h"
+#include "meta_table.h"
 #include "printed_tables.h"
 #include "pvalues.h"
 #include "reported.h"
@@ -32,6 +34,13 @@ std::string OneLine(std::string_view text) {
     out += c;
   }
   return out;
+}
+
+// `one` added to `all`, "; " between.
+void Join(std::string& all, const std::string& one) {
+  if (one.empty()) return;
+  if (!all.empty()) all += "; ";
+  all += one;
 }
 
 }  // namespace
@@ -108,6 +117,136 @@ void FillCounts(const meta::Count& first, const meta::Count& second, Extracted& 
   e.columns.emplace_back("n1i", first.size.Text());
   e.columns.emplace_back("ci", second.events.Text());
   e.columns.emplace_back("n2i", second.size.Text());
+}
+
+// Words that name a group of people or animals: a name is taken only where one ends it, so that
+// the words before a figure that belong to the sentence ("scores were better") are not taken.
+bool GroupNoun(std::string_view word) {
+  static constexpr std::string_view kNouns[] = {
+      "group",    "groups",  "arm",      "condition", "conditions", "control",  "controls",
+      "cohort",   "sample",  "patients", "participants", "children", "adults",  "women",
+      "men",      "boys",    "girls",    "students",  "subjects",   "mice",     "rats",
+      "animals",  "placebo", "cases",    "users",    "nonusers",
+      "smokers",  "nonsmokers", "infants", "pupils",  "teachers",   "volunteers", "trial"};
+  std::string lower(word);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::find(std::begin(kNouns), std::end(kNouns), lower) != std::end(kNouns);
+}
+
+// Whether a word cannot be part of a group's name ("than", "scored", "in").
+bool NotName(std::string_view word) {
+  static constexpr std::string_view kNotName[] = {
+      "than",   "vs",       "versus", "and",      "or",      "with",     "to",     "in",
+      "for",    "of",       "while",  "whereas",  "but",     "compared", "were",   "was",
+      "had",    "scored",   "showed", "reported", "higher",  "lower",    "more",   "less",
+      "rated",  "performed", "among", "at",       "from",    "by",       "on",     "is",
+      "are",    "mean",     "means",  "after",    "before",  "died",     "who",    "that"};
+  std::string lower(word);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word.empty() || std::isdigit(static_cast<unsigned char>(word[0])) ||
+         std::find(std::begin(kNotName), std::end(kNotName), lower) != std::end(kNotName);
+}
+
+bool WordByte(char ch) {
+  const unsigned char c = static_cast<unsigned char>(ch);
+  return std::isalnum(c) || c == '-' || c == '\'' || c >= 0x80;
+}
+
+// A group's name as printed next to its figures: the words just before them ("the treated
+// group (M = ...", "controls (M = ...", "In the placebo arm, M = ..."), else just after them
+// ("12/84 in the surgery group"). The noun that names a group and the words an article puts
+// before it; empty where no such words stand there: a name is never made up.
+std::string GroupName(std::string_view text, std::size_t begin, std::size_t end) {
+  std::vector<std::string_view> words;
+  std::size_t at = begin;
+  while (at > 0 && std::string_view(" (:[,").find(text[at - 1]) != std::string_view::npos) --at;
+  while (words.size() < 4 && at > 0) {
+    std::size_t from = at;
+    while (from > 0 && WordByte(text[from - 1])) --from;
+    const std::string_view word = text.substr(from, at - from);
+    if (NotName(word) || (words.empty() && !GroupNoun(word))) break;
+    words.insert(words.begin(), word);
+    at = from;
+    if (at == 0 || text[at - 1] != ' ') break;  // a mark before it ends the name
+    --at;
+  }
+  if (words.empty()) {
+    // After the figures: "in the surgery group", "among 40 controls" read up to the group's noun.
+    std::size_t k = end;
+    while (k < text.size() && std::string_view(" )]").find(text[k]) != std::string_view::npos) ++k;
+    std::vector<std::string_view> after;
+    while (after.size() < 5 && k < text.size()) {
+      std::size_t to = k;
+      while (to < text.size() && WordByte(text[to])) ++to;
+      const std::string_view word = text.substr(k, to - k);
+      if (word.empty()) break;
+      const bool lead = after.empty() && (word == "in" || word == "among" || word == "for");
+      if (!lead) {
+        if (NotName(word)) break;
+        after.push_back(word);
+        if (GroupNoun(word)) {
+          words = after;
+          break;
+        }
+      }
+      k = to;
+      if (k >= text.size() || text[k] != ' ') break;
+      ++k;
+    }
+  }
+  // The words between an article and the noun name the group ("the trained group"); without an
+  // article the words before the noun may be the sentence's ("beat controls"): the noun alone.
+  const auto article = [](std::string_view w) {
+    return w == "the" || w == "The" || w == "a" || w == "A" || w == "an" || w == "An" ||
+           w == "our" || w == "Our" || w == "each" || w == "Each";
+  };
+  std::size_t first = words.empty() ? 0 : words.size() - 1;
+  for (std::size_t k = words.size(); k-- > 0;) {
+    if (article(words[k])) {
+      first = k + 1;
+      break;
+    }
+  }
+  words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(first));
+  std::string name;
+  for (const std::string_view w : words) name.append(name.empty() ? "" : " ").append(w);
+  return name;
+}
+
+// Which group is group 1: the groups' names in the order printed.
+std::string GroupsNamed(std::string_view text, std::size_t first_begin, std::size_t first_end,
+                        std::size_t second_begin, std::size_t second_end) {
+  const std::string one = GroupName(text, first_begin, first_end);
+  const std::string two = GroupName(text, second_begin, second_end);
+  if (one.empty() && two.empty()) return "group 1 is the group printed first";
+  return "group 1: " + (one.empty() ? std::string("the group printed first") : one) +
+         "; group 2: " + (two.empty() ? std::string("the group printed second") : two);
+}
+
+// What the row's own figures say of the test printed after them: the check meta makes of a row
+// with its reported column (the t the means, SDs and n give against the t printed).
+std::string RowCheck(const Extracted& e, char decimal, meta::Measure measure) {
+  std::string table;
+  std::string row;
+  for (const auto& [name, value] : e.columns) {
+    table.append(name).append(";");
+    std::string number = value;
+    if (decimal != '.') std::replace(number.begin(), number.end(), '.', decimal);
+    row.append(number).append(";");
+  }
+  table.append("reported\n");
+  WriteField(e.reported, ';', row);
+  table.append(row).append("\n");
+  MetaOptions options;
+  options.measure = measure;
+  options.sep = ';';
+  options.dec = decimal;
+  options.across = false;
+  std::string check;
+  MetaTable meta_table(options, [&](const StudyRecord& r) { check = r.result.check; }, false);
+  std::string out;
+  if (!meta_table.Feed(table, out) || !meta_table.Finish(out)) return "";
+  return check;
 }
 
 }  // namespace
@@ -245,7 +384,24 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
   }
   std::sort(pieces.begin(), pieces.end(),
             [](const Piece& a, const Piece& b) { return a.begin < b.begin; });
-  for (const Piece& piece : pieces) {
+  // The test printed just after two groups' figures, in their paragraph, that their row is
+  // checked by: a t or an F of one effect df after means, a chi-square of one df after counts.
+  const auto test_after = [&](std::size_t k) -> const meta::Reported* {
+    if (k + 1 >= pieces.size() || !pieces[k + 1].result) return nullptr;
+    const Piece& next = pieces[k + 1];
+    const auto* r = std::get_if<meta::Reported>(&next.result->reading);
+    if (!r || text.substr(pieces[k].end, next.begin - pieces[k].end).find("\n\n") !=
+                  std::string_view::npos) {
+      return nullptr;
+    }
+    const bool one_df = r->df1 && *r->df1 == 1;
+    const bool fits = pieces[k].group ? r->statistic == meta::Statistic::t ||
+                                            (r->statistic == meta::Statistic::F && one_df)
+                                      : r->statistic == meta::Statistic::chisq && one_df;
+    return fits ? r : nullptr;
+  };
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Piece& piece = pieces[k];
     // Lines and characters up to the piece, counted on from the last.
     for (; at < piece.begin; ++at) {
       const unsigned char c = static_cast<unsigned char>(text[at]);
@@ -277,6 +433,25 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
         e.error = alone;
       } else {
         fill(std::get<Reading>(one->reading), std::get<Reading>(other->reading), e);
+        Join(e.note, GroupsNamed(text, one->begin, one->end, other->begin, other->end));
+        // The groups with their test: one study, the test checked against the groups' figures.
+        if (const meta::Reported* test = test_after(k)) {
+          const Piece& next = pieces[++k];
+          e.text = std::string(text.substr(piece.begin, next.end - piece.begin));
+          e.reported = OneLine(text.substr(next.begin, next.end - next.begin));
+          e.statistic += std::string(" with ") + meta::NameOf(test->statistic);
+          Extracted alone;
+          FillResult(*test, alone);
+          e.df1 = alone.df1;
+          e.df2 = alone.df2;
+          e.n = alone.n;
+          e.value = alone.value;
+          e.p = alone.p;
+          e.p_computed = alone.p_computed;
+          Join(e.check, alone.check);
+          Join(e.note, alone.note);
+          Join(e.check, RowCheck(e, decimal, piece.group ? meta::Measure::SMD : meta::Measure::OR));
+        }
       }
       all.push_back(std::move(e));
     };
@@ -300,7 +475,7 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
       continue;
     }
     const meta::Found& found = *piece.result;
-    e.reported = OneLine(e.text);
+    e.reported = found.alone.empty() ? OneLine(e.text) : found.alone;
     if (const auto* why = std::get_if<std::string>(&found.reading)) {
       e.error = *why;
       all.push_back(std::move(e));

@@ -363,6 +363,54 @@ TEST(ReportedText, ReadsCountsOfGroups) {
   }
 }
 
+// One passage held against itself: two groups' figures with the test printed after them are one
+// study whose test is checked against the figures; the groups named as printed, never made up;
+// results printed together under a plural name read one by one.
+TEST(ReportedText, PassageCheckedAgainstItself) {
+  const struct {
+    const char* text;
+    const char* reading;  // per record: statistic | reported | note | check
+  } cases[] = {
+      {"The trained group (M = 4.21, SD = 1.10, n = 40) beat controls (M = 3.65, SD = 1.20, n = "
+       "38), t(76) = 2.15, p = .035.",
+       "means with t | t(76) = 2.15, p = .035 | group 1: trained group; group 2: controls | "},
+      {"The trained group (M = 4.21, SD = 1.10, n = 40) beat controls (M = 3.65, SD = 1.20, n = "
+       "38), t(76) = 3.50, p = .001.",
+       "means with t | t(76) = 3.50, p = .001 | group 1: trained group; group 2: controls | "
+       "t(76) = 3.50 reported, the row's columns give t = 2.15"},
+      {"In the placebo arm, M = 4.21, SD = 1.10, n = 40; in the active arm, M = 3.65, SD = 1.20, "
+       "n = 38; F(1, 76) = 4.62, p = .035.",
+       "means with F | F(1, 76) = 4.62, p = .035 | group 1: placebo arm; group 2: active arm | "},
+      // The sentence's own words before a figure are no group's name.
+      {"Scores were better after training (M = 14.2, SD = 3.1, n = 40) than in the control "
+       "group (M = 12.6, SD = 3.4, n = 38).",
+       "means |  | group 1: the group printed first; group 2: control group | "},
+      {"Deaths were 12/84 in the surgery group and 20/86 with medical care, χ²(1, N = "
+       "170) = 3.50, p = .061.",
+       "counts with chi2 | χ²(1, N = 170) = 3.50, p = .061 | group 1: surgery group; group "
+       "2: the group printed second | chi2(1, N = 170) = 3.50 reported, the table's counts give "
+       "chi2 = 2.24"},
+      // A test in the next paragraph is another comparison's.
+      {"Treated (M = 4.21, SD = 1.10, n = 40), untreated (M = 3.65, SD = 1.20, n = 38).\n\n"
+       "t(76) = 3.50, p = .001.",
+       "means |  | group 1 is the group printed first | ; t | t(76) = 3.50, p = .001 |  | "},
+      {"Both held, ts(31) = 4.12 and 3.05, ps < .001 and = .005.",
+       "t | t(31) = 4.12, p < .001 |  | ; t | t(31) = 3.05, p = .005 |  | "},
+      {"Fs(1, 40) = 5.10 and 6.20, ps = .029 and .017, respectively.",
+       "F | F(1, 40) = 5.10, p = .029 |  | ; F | F(1, 40) = 6.20, p = .017 |  | "},
+      // p values that are not one for each are left out, never paired by guess.
+      {"zs = 2.2, 2.9, and 3.1, ps < .05.", "z | z = 2.2 |  | ; z | z = 2.9 |  | ; z | z = 3.1 |  | "},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    for (const auto& e : quorvane::cli::Extract(c.text)) {
+      got += (got.empty() ? "" : "; ") + e.statistic + " | " + e.reported + " | " + e.note +
+             " | " + e.check;
+    }
+    EXPECT_EQ(got, c.reading) << c.text;
+  }
+}
+
 // Where a result stands in a paragraph: from its name to its last part, in the original bytes.
 TEST(ReportedText, FindsEveryResultOfAParagraph) {
   const std::string text =

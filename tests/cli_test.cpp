@@ -582,12 +582,13 @@ TEST(CalcExtract, ReadsAnArticlePageByPage) {
 #ifdef QUORVANE_ARTICLE_PDF
   const Result pdf = Calc({"extract", QUORVANE_ARTICLE_PDF});
   ASSERT_EQ(pdf.status, 0) << pdf.err;
-  EXPECT_EQ(where(pdf.out), (std::vector<std::string>{"1,3 means", "1,5 t", "1,9 counts",
-                                                      "1,12 OR", "1,14 chi2", "3,3 r"}))
+  // The means and the t printed after them are one study, the t checked against the means.
+  EXPECT_EQ(where(pdf.out), (std::vector<std::string>{"1,3 means with t", "1,9 counts", "1,12 OR",
+                                                      "1,14 chi2", "3,3 r"}))
       << pdf.out;
   EXPECT_EQ(pdf.err,
             "quorvane-calc: page 2 of 3 holds no text (a picture of a page?): nothing read from "
-            "it\nquorvane-calc: 6 results read, 0 with a failed check, 0 not read\n");
+            "it\nquorvane-calc: 5 results read, 0 with a failed check, 0 not read\n");
   // The means beside their sizes, the counts as a 2 x 2 row, the interval with its estimate.
   EXPECT_NE(pdf.out.find(",14.2,3.1,,40,12.6,3.4,,38,,\n"), std::string::npos) << pdf.out;
   EXPECT_NE(pdf.out.find(",40,,,,38,12,21\n"), std::string::npos) << pdf.out;
