@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Makes the one self-contained quorvane.html: the page template with the cores' scripts and
 WebAssembly, the page's scripts, the study sheet's markup and style, the layout's JSON and the two
-subset faces inlined; the Content-Security-Policy lists the hash of every inlined script.
+subset faces inlined, and pdf.js (gzip, base64, inert until an article is read); the
+Content-Security-Policy lists the hash of every inlined script and of pdf.js's two scripts.
 Usage: assemble.py TEMPLATE CORE_JS CORE_WASM PAGE_JS LAYOUT_JSON FONT_BOLD FONT_REGULAR
-                   SHEET_CORE_JS SHEET_CORE_WASM KEEP_JS SHEET_JS SHEET_HTML SHEET_CSS OUT"""
+                   SHEET_CORE_JS SHEET_CORE_WASM KEEP_JS SHEET_JS SHEET_HTML SHEET_CSS
+                   PDFJS_LIB PDFJS_WORKER PDFJS_LICENSE OUT"""
 import base64
 import gzip
 import hashlib
@@ -25,9 +27,14 @@ def look_css(layout_json):
 
 def main():
     (template, core_js, core_wasm, page_js, layout_json, bold, regular, sheet_core_js,
-     sheet_core_wasm, keep_js, sheet_js, sheet_html, sheet_css, out) = sys.argv[1:15]
+     sheet_core_wasm, keep_js, sheet_js, sheet_html, sheet_css, pdfjs_lib, pdfjs_worker,
+     pdfjs_license, out) = sys.argv[1:18]
     read = lambda path: open(path, encoding='utf-8').read()
     b64 = lambda path: base64.b64encode(open(path, 'rb').read()).decode('ascii')
+    gz64 = lambda path: base64.b64encode(gzip.compress(
+        open(path, 'rb').read(), 9, mtime=0)).decode('ascii')
+    sha = lambda text: "'sha256-" + base64.b64encode(
+        hashlib.sha256(text.encode('utf-8')).digest()).decode('ascii') + "'"
     parts = {
         '@CORE_JS@': read(core_js),
         '@CORE_WASM@': b64(core_wasm),
@@ -38,8 +45,10 @@ def main():
         '@FONT_REGULAR@': b64(regular),
         '@SHEET_CORE_JS@': read(sheet_core_js),
         # Compressed: the larger the text the page holds, the later the calculator is ready.
-        '@SHEET_CORE_WASM@': base64.b64encode(gzip.compress(
-            open(sheet_core_wasm, 'rb').read(), 9, mtime=0)).decode('ascii'),
+        '@SHEET_CORE_WASM@': gz64(sheet_core_wasm),
+        '@PDFJS_LIB@': gz64(pdfjs_lib),
+        '@PDFJS_WORKER@': gz64(pdfjs_worker),
+        '@PDFJS_LICENSE@': read(pdfjs_license),
         '@KEEP_JS@': read(keep_js),
         '@SHEET_JS@': read(sheet_js),
         '@SHEET_HTML@': read(sheet_html),
@@ -47,13 +56,16 @@ def main():
     }
     page = read(template)
     for key, value in parts.items():
+        if key == '@PDFJS_LICENSE@' and '-->' in value:
+            sys.exit('the pdf.js licence would end its comment')
         if '</script' in value.lower():
             sys.exit(f'{key} holds a closing script tag')
         page = page.replace(key, value)
     # Only these scripts may run: an inline script or handler placed by anyone else has no hash.
     scripts = re.findall(r'<script>(.*?)</script>', page, re.S)
-    hashes = ' '.join("'sha256-" + base64.b64encode(hashlib.sha256(s.encode('utf-8')).digest())
-                      .decode('ascii') + "'" for s in scripts)
+    # pdf.js's scripts run as the texts unpacked from their inert copies: their hashes too.
+    scripts += [read(pdfjs_worker), read(pdfjs_lib)]
+    hashes = ' '.join(sha(script) for script in scripts)
     page = page.replace('@SCRIPT_HASHES@', hashes)
     open(out, 'w', encoding='utf-8').write(page)
 

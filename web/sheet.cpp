@@ -413,17 +413,19 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_audit(const char* request_text,
       .c_str();
 }
 
-// The results of a pasted paragraph, as quorvane-calc extract reads them, for the coder to take
-// as studies: {"results": [{"line", "column", "text", "reported", "statistic", "check", "note",
-// "error", "cells": {"ti": "2.10", ...}}]}. `decimal` is the mark of the sheet's numbers.
+// The results of an article's text (a form feed starts a page) or a pasted paragraph, as
+// quorvane-calc extract reads them, for the coder to take as studies: {"results": [{"page",
+// "line", "column", "text", "reported", "statistic", "check", "note", "error", "cells": {"ti":
+// "2.10", ...}}]}. `decimal` is the mark of the sheet's numbers.
 EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_extract(const char* text, std::size_t size,
                                                         int decimal) {
   Json results = Json::array();
-  for (const cli::Extracted& e : cli::Extract(std::string_view(text, size),
-                                              decimal == ',' ? ',' : '.')) {
-    Json cells = Json::object();
-    for (const auto& [name, value] : e.columns) cells[name] = value;
-    results.push_back({{"line", e.line},
+  cli::ExtractAll(std::string_view(text, size), decimal == ',' ? ',' : '.',
+                  [&](const cli::Extracted& e) {
+    Json cells = Json::array();  // in the order a study row has them: m1i, sd1i, n1i, m2i, ...
+    for (const auto& [name, value] : e.columns) cells.push_back(Json::array({name, value}));
+    results.push_back({{"page", e.page},
+                       {"line", e.line},
                        {"column", e.column},
                        {"text", e.text},
                        {"reported", e.reported},
@@ -432,7 +434,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_sheet_extract(const char* text, std::s
                        {"note", e.note},
                        {"error", e.error},
                        {"cells", cells}});
-  }
+  });
   return Answer({{"results", results}}).c_str();
 }
 

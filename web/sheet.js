@@ -1100,16 +1100,20 @@
       (tbody.querySelector("[data-column]") || $("add")).focus();
     });
 
-    // --- Paste results: a paragraph's results offered as studies -----------------------------
-    // Read as quorvane-calc extract reads them; the coder keeps or leaves each one, and each kept
-    // result becomes a study with its text in the reported column, read from there.
+    // --- Read an article: its results offered as studies -------------------------------------
+    // An article's PDF, a text file or pasted results, read as quorvane-calc extract reads them;
+    // the coder keeps or leaves each one, and each kept result becomes a study: the groups'
+    // figures, counts or estimate in their columns, a test's text in the reported column.
     const pasteDialog = $("paste"), pasteText = $("paste-text"), pasteList = $("paste-list");
+    const pasteFile = $("paste-file");
     let pasted = [];
+    let pagesSaid = "";  // what reading the chosen file said (pages that are pictures)
     function readPasted() {
       const answer = call("quorvane_sheet_extract", pasteText.value, mark === "," ? 44 : 46);
       pasted = answer.results || [];
       pasteList.replaceChildren();
       let read = 0;
+      const paged = pasted.some(r => r.page > 1);
       pasted.forEach((r, i) => {
         const li = document.createElement("li");
         const label = document.createElement("label");
@@ -1119,8 +1123,9 @@
         box.checked = !r.error;
         box.disabled = !!r.error;
         const text = document.createElement("span");
-        const where = `line ${r.line}: `;
-        text.append(where, Object.assign(document.createElement("code"), {textContent: r.reported}));
+        const where = paged ? `page ${r.page}, line ${r.line}: ` : `line ${r.line}: `;
+        text.append(where, Object.assign(document.createElement("code"),
+                                         {textContent: r.text.replace(/\s+/g, " ")}));
         const said = [r.error ? `not read: ${r.error}` : "", r.check, r.note].filter(Boolean);
         for (const words of said) {
           const p = document.createElement("span");
@@ -1134,11 +1139,12 @@
         if (!r.error) ++read;
       });
       const refused = pasted.length - read;
-      $("paste-found").textContent = !pasteText.value.trim() ? "" : !pasted.length
+      $("paste-found").textContent = (!pasteText.value.trim() ? "" : !pasted.length
           ? "No result found: a result reads as t(38) = 2.10, F(1, 28) = 9.00, r(48) = .30, " +
-            "\u03c7\u00b2(1, N = 90) = 4.20, z = 2.2 or d = 0.45."
+            "\u03c7\u00b2(1, N = 90) = 4.20, z = 2.2 or d = 0.45; two groups' M = 4.21, " +
+            "SD = 1.10 or 12 of 84; or OR 2.10, 95% CI 1.30\u20133.40."
           : `${read} ${read === 1 ? "result" : "results"} found` +
-            (refused ? `, ${refused} not read (said below)` : "") + ".";
+            (refused ? `, ${refused} not read (said below)` : "") + ".") + pagesSaid;
       updatePasteAdd();
     }
     function updatePasteAdd() {
@@ -1150,10 +1156,50 @@
     let pasteTimer = 0;
     pasteText.addEventListener("input", () => {
       clearTimeout(pasteTimer);
+      pagesSaid = "";
       pasteTimer = setTimeout(() => {
         pasteTimer = 0;
         readPasted();
       }, 150);
+    });
+    // A chosen file: a PDF read page by page (a form feed between pages, as pdftotext writes
+    // them), any other file as text. A later choice, or Cancel, stops an earlier reading.
+    let reading = 0;
+    pasteFile.addEventListener("change", async () => {
+      const file = pasteFile.files[0];
+      if (!file) return;
+      const mine = ++reading;
+      const found = $("paste-found");
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (mine !== reading) return;
+      pagesSaid = "";
+      if (!QuorvaneArticle.isPdf(bytes)) {
+        pasteText.value = new TextDecoder().decode(bytes);
+        return readPasted();
+      }
+      found.textContent = `Reading ${file.name}…`;
+      let pages;
+      try {
+        pages = await QuorvaneArticle.read(
+            bytes, (page, of) => {
+              if (mine === reading) found.textContent = `Reading ${file.name}: page ${page} of ${of}…`;
+            },
+            () => mine !== reading);
+      } catch (e) {
+        if (mine === reading) found.textContent = `${file.name} cannot be read: ${e.message}.`;
+        return;
+      }
+      if (!pages || mine !== reading) return;
+      const pictures = pages.flatMap((t, i) => (t.trim() ? [] : [i + 1]));
+      if (pictures.length) {
+        pagesSaid = pictures.length === pages.length
+            ? ` ${file.name} holds no text (its pages are pictures?): nothing read from it.`
+            : ` ${pictures.length === 1 ? "Page" : "Pages"} ${pictures.join(", ")} of ` +
+              `${pages.length} ${pictures.length === 1 ? "holds" : "hold"} no text (a picture ` +
+              "of a page?): nothing read from " + (pictures.length === 1 ? "it." : "them.");
+      }
+      pasteText.value = pages.join("\f");
+      readPasted();
     });
     pasteList.addEventListener("change", updatePasteAdd);
     $("paste-open").addEventListener("click", () => {
@@ -1161,6 +1207,12 @@
       pasteText.focus();
       pasteText.select();
     });
+    const closePaste = () => {
+      ++reading;  // a file still being read is left
+      pasteFile.value = "";
+      pagesSaid = "";
+    };
+    pasteDialog.addEventListener("close", closePaste);
     $("paste-cancel").addEventListener("click", () => pasteDialog.close());
     $("paste-add").addEventListener("click", () => {
       // Text changed since it was read: the new reading is shown to choose from, not added.
@@ -1173,8 +1225,13 @@
       if (!chosen.length) return;
       const rows = [];
       for (const r of chosen) {
-        const row = {id: newId(), kind: "", cells: {reported: r.reported}};
-        change({op: "insert", row, after: sheet.rows.at(-1)?.id, columns: [["reported", "reported"]]});
+        // The sheet's measure is the sheet's own: a row's "measure" (an SMD given as yi and sei)
+        // is not a column of it.
+        const cells = Object.fromEntries(r.cells.filter(([name]) => name !== "measure"));
+        if (r.reported) cells.reported = r.reported;
+        const row = {id: newId(), kind: "", cells};
+        change({op: "insert", row, after: sheet.rows.at(-1)?.id,
+                columns: Object.keys(cells).map(name => [name, name])});
         rows.push(rowById(row.id));
       }
       compute(rows);
@@ -1187,8 +1244,8 @@
       pasteDialog.close();
       pasteText.value = "";
       readPasted();
-      say(`Added ${rows.length} ${rows.length === 1 ? "study" : "studies"} from the pasted text: ` +
-          "each reads its result from its reported column; add the groups' sizes where it has them.");
+      say(`Added ${rows.length} ${rows.length === 1 ? "study" : "studies"} from the article: ` +
+          "each reads its figures or its reported result; add the groups' sizes where it has them.");
       tbody.children[first]?.querySelector("input")?.focus();
     });
     $("clear").addEventListener("click", () => {

@@ -13,6 +13,7 @@ import {launch} from "./browser.mjs";
 const pageUrl = pathToFileURL(process.argv[2]).href;
 const nativeCalc = process.argv[3];
 const fixtures = process.argv[4];
+const articlePdf = process.argv[5];  // a small article as a PDF, where the tests made one
 const scratch = mkdtempSync(join(tmpdir(), "quorvane-web-"));
 
 // The WCAG 2 contrast of the text in a PNG (base64) against its most common colour, measured on
@@ -192,7 +193,10 @@ const flows = [
     const policy = await page.$eval("meta[http-equiv=Content-Security-Policy]",
                                     e => e.content.match(/script-src ([^;]*)/)[1]);
     expect(policy.includes("unsafe-inline"), false);
-    expect(policy.match(/'sha256-/g).length, await page.$$eval("script:not([type])", s => s.length));
+    // Every script of the page, and pdf.js's two, run from their inert copies when an article is
+    // read.
+    expect(policy.match(/'sha256-/g).length,
+           await page.$$eval("script:not([type])", s => s.length) + 2);
   }},
   ...sheetFlows(),
   ...keepingFlows(),
@@ -859,6 +863,50 @@ function sheetFlows() {
       writeFileSync(path, saved);
       sameAsMeta(saved, path, "pasted studies");
       expect(saved.includes("p = .01 reported, r(48) = -0.30 gives p = .034"), true);
+    }},
+    {name: "sheet: an article's PDF is read page by page, as quorvane-calc extract reads it",
+     stores: true, async run(page) {
+      if (!articlePdf) return;  // built without the window's Qt: no PDF is made to read
+      await studies(page);
+      const save = await saving(page);
+      await page.click("#paste-open");
+      await (await page.$("#paste-file")).uploadFile(articlePdf);
+      await page.waitForFunction(() => /found|cannot/.test(
+          document.getElementById("paste-found").textContent), {timeout: 20000});
+      expect(await page.$eval("#paste-found", e => e.textContent),
+             "5 results found. Page 2 of 3 holds no text (a picture of a page?): nothing read " +
+             "from it.");
+      // Each result where the native command finds it, read from the same PDF by Poppler.
+      const native = spawnSync(nativeCalc, ["extract", articlePdf], {encoding: "utf8"});
+      expect(native.status, 0);
+      // Its page and its text's start (pdf.js and Poppler may break a page's lines otherwise).
+      const wanted = [...native.stdout.matchAll(/^(\d+),\d+,\d+,("(?:[^"]|"")*"|[^,]*),/gm)]
+          .map(m => [`page ${m[1]}, line `, m[2].replace(/^"|"$/g, "").replace(/\s+/g, " ")]);
+      const offered = await page.$$eval("#paste-list li", all => all.map(li => li.textContent));
+      expect(offered.length, wanted.length);
+      offered.forEach((text, i) => {
+        expect(text.startsWith(wanted[i][0]), true);
+        expect(text.includes(wanted[i][1]), true);
+      });
+      expect(offered[0].includes("group 1: the group printed first; group 2: control group"), true);
+      // Only the groups' means with their t kept: a study of two groups, checked by its t.
+      for (const box of (await page.$$("#paste-list input")).slice(1)) await box.click();
+      await page.click("#paste-add");
+      const saved = await save("#save", "studies.csv");
+      const path = join(scratch, "article.csv");
+      writeFileSync(path, saved);
+      sameAsMeta(saved, path, "a study from an article");
+      expect(saved.split("\n")[0].startsWith("study,m1i,sd1i,n1i,m2i,sd2i,n2i,reported,"), true);
+      expect(saved.split("\n")[1].startsWith(",14.2,3.1,40,12.6,3.4,38,"), true);
+      expect(saved.includes("t(76) = 2.17, p = .033, d = 0.49"), true);
+      // A file that is no PDF after all is said, and nothing is offered from it.
+      await page.click("#paste-open");
+      const broken = join(scratch, "broken.pdf");
+      writeFileSync(broken, "%PDF-1.4\nnot a PDF after all\n");
+      await (await page.$("#paste-file")).uploadFile(broken);
+      await page.waitForFunction(() => /cannot be read/.test(
+          document.getElementById("paste-found").textContent), {timeout: 20000});
+      expect(await page.$$eval("#paste-list li", all => all.length), 0);
     }},
     {name: "sheet: the checks across the studies mark a study in its row and in the plot",
      stores: true, async run(page) {
