@@ -159,6 +159,14 @@ Plain MakePlain(std::string_view text) {
       continue;
     }
     const auto [c, length] = Decode(text, i);
+    // The Lancet's decimal point, a raised dot between digits ("0·42").
+    if (c == U'\u00b7' && !p.text.empty() && p.text.back() >= '0' && p.text.back() <= '9' &&
+        i + length < text.size() && text[i + length] >= '0' && text[i + length] <= '9') {
+      p.text += '.';
+      p.from.push_back(i);
+      i += length;
+      continue;
+    }
     for (char out : PlainOf(c)) {
       p.text += out;
       p.from.push_back(i);
@@ -575,7 +583,15 @@ std::optional<Part> Interval(Cursor& at) {
     ++at.at;
     level = l->value;
   }
-  if (!at.Exact("CI")) {
+  if (at.Word("confidence interval") || at.Word("confidence limits")) {
+    // "95% confidence interval [CI], 0.56 to 0.90": its abbreviation said once.
+    Cursor said = at;
+    said.Blanks();
+    if ((said.Peek() == '[' || said.Peek() == '(') && (++said.at, said.Exact("CI")) &&
+        (said.Peek() == ']' || said.Peek() == ')')) {
+      at.at = said.at + 1;
+    }
+  } else if (!at.Exact("CI")) {
     at.at = start;
     return std::nullopt;
   }
@@ -1205,6 +1221,8 @@ std::optional<Estimate::Kind> EstimateName(Cursor& at) {
       {"AOR", K::OR, true},                  {"OR", K::OR, true},
       {"adjusted risk ratio", K::RR, false}, {"risk ratio", K::RR, false},
       {"relative risk", K::RR, false},       {"aRR", K::RR, true},        {"RR", K::RR, true},
+      // A ratio of incidence rates, with its interval, is pooled as a risk ratio is: a log ratio.
+      {"incidence rate ratio", K::RR, false}, {"rate ratio", K::RR, false}, {"IRR", K::RR, true},
       {"adjusted hazard ratio", K::HR, false}, {"hazard ratio", K::HR, false},
       {"aHR", K::HR, true},                  {"HR", K::HR, true},
       {"standardized mean difference", K::SMD, false},
@@ -1276,7 +1294,22 @@ std::vector<FoundEstimate> EstimatesIn(const Plain& plain, char decimal) {
       ++at.at;
     }
     if (at.Word("of")) at.Blanks();
-    const auto value = at.Signed();
+    auto value = at.Signed();
+    if (!value) {
+      // "The relative risk of death was 0.89 (...)": a few words, then "was" or "is" before it.
+      Cursor past = at;
+      for (int word = 0; word < 4 && !value; ++word) {
+        past.Blanks();
+        const std::size_t begin = past.at;
+        while (Letter(past.Peek()) || past.Peek() == '-') ++past.at;
+        const std::string_view said = s.substr(begin, past.at - begin);
+        if (said.empty()) break;
+        if (said == "was" || said == "were" || said == "is" || said == "of") {
+          Cursor number = past;
+          if ((value = number.Signed())) at = number;
+        }
+      }
+    }
     if (!value) {
       ++i;
       continue;
@@ -1315,7 +1348,9 @@ std::vector<FoundEstimate> EstimatesIn(const Plain& plain, char decimal) {
              ") does not hold the " + name + " " + value->Text());
       continue;
     }
-    found.push_back({Estimate{*kind, *value, *ci}, original(i), original(at.at)});
+    std::size_t end = at.at;  // less the blanks read after it
+    while (end > i && s[end - 1] == ' ') --end;
+    found.push_back({Estimate{*kind, *value, *ci}, original(i), original(end)});
     i = std::max(at.at, i + 1);
   }
   return found;
@@ -1344,9 +1379,38 @@ std::optional<Printed> ValueAfterName(Cursor& at) {
   return at.Signed();
 }
 
-// "n = 40" printed just after a group's mean and spread.
+// "n = 40" printed just after a group's mean and spread, or after the group's name in brackets:
+// "8.1 ± 0.9% with the new agent (n = 212)".
 std::optional<double> GroupN(Cursor& at) {
   const std::size_t start = at.at;
+  {
+    Cursor named = at;
+    for (int word = 0; word < 5; ++word) {
+      named.Blanks();
+      const std::size_t begin = named.at;
+      while (Letter(named.Peek()) || named.Peek() == '-') ++named.at;
+      const std::string_view said = named.text.substr(begin, named.at - begin);
+      if (said.empty() || said == "and" || said == "vs" || said == "versus" || said == "than" ||
+          said == "compared" || said == "but" || said == "or") {
+        named.at = begin;
+        break;
+      }
+    }
+    named.Blanks();
+    if (named.at > at.at && named.Peek() == '(') {
+      ++named.at;
+      if ((named.Exact("n") || named.Exact("N")) && (named.Blanks(), named.Peek() == '=')) {
+        ++named.at;
+        named.Blanks();
+        const auto v = named.Number(true);
+        named.Blanks();
+        if (v && v->value >= 1 && v->value == std::floor(v->value) && named.Peek() == ')') {
+          at.at = named.at + 1;
+          return v->value;
+        }
+      }
+    }
+  }
   while (at.Peek() == ' ' || at.Peek() == ',' || at.Peek() == ';') ++at.at;
   if ((at.Exact("n") || at.Exact("N")) && (at.Blanks(), at.Peek() == '=')) {
     ++at.at;
@@ -1357,6 +1421,42 @@ std::optional<double> GroupN(Cursor& at) {
   }
   at.at = start;
   return std::nullopt;
+}
+
+// A unit of a dose, a measure or a time at the cursor ("10/20 mg", "5/10 min", "612 ms", "8.1%"),
+// passed over: true where one stands there.
+bool PastUnit(Cursor& at) {
+  Cursor look = at;
+  look.Blanks();
+  if (look.Peek() == '%') {
+    at.at = look.at + 1;
+    return true;
+  }
+  for (std::string_view unit : {"mg", "g", "kg", "ug", "mcg", "ml", "l", "mmol", "mol", "mmHg",
+                                "mm Hg", "iu", "u", "h", "hr", "hrs", "min", "s", "sec", "ms",
+                                "d", "days", "wk", "weeks", "mo", "months", "y", "yr", "years",
+                                "cm", "mm3", "mm", "m", "km", "words", "points", "items"}) {
+    Cursor word = look;
+    if (word.Word(unit)) {
+      at = word;
+      return true;
+    }
+  }
+  return false;
+}
+// Whether a unit follows the cursor, the cursor left where it is.
+bool Unit(Cursor at) {
+  return PastUnit(at);
+}
+
+// After a figure: past its unit and the separators that follow, into a bracket that opens
+// there ("612 ms, SD = 88", "6 days [IQR 4-9]"); the bracket's closing character, or 0.
+char OpenAfterFigure(Cursor& at) {
+  PastUnit(at);
+  while (at.Peek() == ' ' || at.Peek() == ',' || at.Peek() == ';') ++at.at;
+  const char close = at.Peek() == '[' ? ']' : at.Peek() == '(' ? ')' : 0;
+  if (close) ++at.at;
+  return close;
 }
 
 std::vector<FoundDescriptive> DescriptivesIn(const Plain& plain, char decimal) {
@@ -1381,24 +1481,56 @@ std::vector<FoundDescriptive> DescriptivesIn(const Plain& plain, char decimal) {
     Cursor at{s, i, decimal};
     Descriptive d;
     bool read = false;
+    // A number not printed as another statistic's value ("b = 0.21 (SE = 0.05)" is no mean).
+    const auto bare_number = [&] {
+      std::size_t k = i;
+      while (k > 0 && s[k - 1] == ' ') --k;
+      return (Digit(s[i]) || s[i] == '.') && !(k > 0 && (s[k - 1] == '=' || s[k - 1] == '-' ||
+                                                         s[k - 1] == '.' || Digit(s[k - 1])));
+    };
     if (Letter(s[i]) && ((at.Exact("M") && !Letter(at.Peek())) || (at.at = i, at.Word("mean")))) {
-      // "M = 4.21, SD = 1.10", "mean 4.1 [SD 1.8]", "mean 4.1 (SE 0.2)"
+      // "M = 4.21, SD = 1.10", "mean 4.1 [SD 1.8]", "mean 4.1 (SE 0.2)", "M = 612 ms, SD = 88"
       const auto mean = ValueAfterName(at);
       if (mean) {
-        while (at.Peek() == ' ' || at.Peek() == ',' || at.Peek() == ';') ++at.at;
-        char close = 0;
-        if (at.Peek() == '[') close = ']';
-        if (at.Peek() == '(') close = ')';
-        if (close) ++at.at;
+        const char close = OpenAfterFigure(at);
         if (const auto se = SpreadName(at)) {
           if (const auto spread = ValueAfterName(at)) {
+            PastUnit(at);
             at.Blanks();
             if (close && at.Peek() == close) ++at.at;
-            d = Descriptive{*mean, *spread, *se, std::nullopt};
+            d.mean = *mean;
+            d.spread = *spread;
+            d.se = *se;
             read = true;
           }
         }
       }
+    } else if (bare_number() && [&] {
+                 // "31.2 words (SE = 1.4)": a spread named in brackets after a number.
+                 Cursor look = at;
+                 const auto mean = look.Signed();
+                 if (!mean) return false;
+                 PastUnit(look);
+                 look.Blanks();
+                 if (look.Peek() != '(' && look.Peek() != '[') return false;
+                 const char close = look.Peek() == '(' ? ')' : ']';
+                 ++look.at;
+                 look.Blanks();
+                 const auto se = SpreadName(look);
+                 if (!se) return false;
+                 look.Blanks();
+                 if (look.Peek() != '=' && look.Peek() != ':') return false;
+                 const auto spread = ValueAfterName(look);
+                 look.Blanks();
+                 if (!spread || look.Peek() != close) return false;
+                 ++look.at;
+                 d.mean = *mean;
+                 d.spread = *spread;
+                 d.se = *se;
+                 at = look;
+                 return true;
+               }()) {
+      read = true;
     } else if (any_plus_minus && (Digit(s[i]) || s[i] == '-' || s[i] == '.')) {
       // "142.3 ± 12.1"
       const auto mean = at.Signed();
@@ -1406,6 +1538,7 @@ std::vector<FoundDescriptive> DescriptivesIn(const Plain& plain, char decimal) {
       if (mean && at.Peek() == '#') {
         ++at.at;
         if (const auto spread = at.Signed()) {
+          PastUnit(at);
           if (!plus_minus_known) {
             found.push_back({std::string("mean \u00b1 spread: the text does not say once whether "
                                          "\u00b1 is the SD or the SE"),
@@ -1413,17 +1546,95 @@ std::vector<FoundDescriptive> DescriptivesIn(const Plain& plain, char decimal) {
             i = at.at;
             continue;
           }
-          d = Descriptive{*mean, *spread, plus_minus_se, std::nullopt};
+          d.mean = *mean;
+          d.spread = *spread;
+          d.se = plus_minus_se;
           read = true;
         }
       }
+    }
+    // A median's quartiles or range after its value (and its unit): "6 days [IQR 4-9]",
+    // "64 years (range 41 to 88)"; false where they do not follow, or a refusal said.
+    const auto median_after = [&](Cursor& c, const Printed& median) {
+      const char close = OpenAfterFigure(c);
+      c.Blanks();
+      std::optional<bool> range;
+      if (c.Word("IQR") || c.Word("interquartile range") || c.Word("Q1-Q3") ||
+          c.Word("quartiles")) {
+        range = false;
+      } else if (c.Word("range") || c.Word("min-max")) {
+        range = true;
+      }
+      if (!range) return false;
+      c.Blanks();
+      if (c.Peek() == '=' || c.Peek() == ':') ++c.at;
+      const auto low = c.Signed();
+      c.Blanks();
+      bool between = false;
+      if (c.Peek() == '-' || c.Peek() == ',') {
+        ++c.at;
+        between = true;
+      } else {
+        between = c.Word("to");
+      }
+      const auto high = between ? c.Signed() : std::nullopt;
+      if (low && high) {
+        PastUnit(c);
+        c.Blanks();
+        if (close && c.Peek() == close) ++c.at;
+        d.mean = median;
+        d.median = true;
+        d.range = *range;
+        d.low = *low;
+        d.high = *high;
+        if (!(low->value <= median.value && median.value <= high->value)) {
+          found.push_back({std::string("the median ") + median.Text() + " lies outside its " +
+                               (*range ? "range " : "quartiles ") + low->Text() + " to " +
+                               high->Text(),
+                           original(i), original(c.at)});
+          return false;
+        }
+        return true;
+      }
+      if (low && !*range) {
+        found.push_back({std::string("an IQR printed as one number is the quartiles' distance: "
+                                     "it gives neither quartile"),
+                         original(i), original(c.at)});
+      }
+      return false;
+    };
+    const std::size_t before = found.size();
+    if (!read && Letter(s[i]) && (at.at = i, at.Word("median") || at.Exact("Mdn"))) {
+      // "median 6 [IQR 4-9]", "median = 6, IQR = 4 to 9", "Mdn 6 (range 2-15)", "Median age
+      // was 64 years (range 41-88)"
+      auto median = ValueAfterName(at);
+      for (int word = 0; word < 4 && !median; ++word) {
+        at.Blanks();
+        const std::size_t begin = at.at;
+        while (Letter(at.Peek())) ++at.at;
+        const std::string_view said = s.substr(begin, at.at - begin);
+        if (said.empty()) break;
+        if (said == "was" || said == "were" || said == "of" || said == "is") median = at.Signed();
+      }
+      read = median && median_after(at, *median);
+    } else if (!read && (Digit(s[i]) || s[i] == '.') && !found.empty() &&
+               std::holds_alternative<Descriptive>(found.back().reading) &&
+               std::get<Descriptive>(found.back().reading).median &&
+               original(i) < found.back().end + 240) {
+      // The other group's median just after one, its name said once: "... and 66 years (range
+      // 39-90) in the medical arm".
+      if (const auto median = at.Signed()) read = median_after(at, *median);
+    }
+    if (found.size() > before) {  // refused, and said
+      i = std::max(at.at, i + 1);
+      continue;
     }
     if (!read) {
       ++i;
       continue;
     }
     d.n = GroupN(at);
-    if (!(d.spread.value > 0)) {
+    if (!d.median && !(d.spread.value > 0)) {
       found.push_back({std::string(d.se ? "an SE" : "an SD") + " must be above 0", original(i),
                        original(at.at)});
     } else {
@@ -1432,19 +1643,6 @@ std::vector<FoundDescriptive> DescriptivesIn(const Plain& plain, char decimal) {
     i = std::max(at.at, i + 1);
   }
   return found;
-}
-
-// Whether a unit of a dose, a measure or a time follows the cursor ("10/20 mg", "5/10 min").
-bool Unit(Cursor at) {
-  at.Blanks();
-  for (std::string_view unit : {"mg", "g", "kg", "ug", "mcg", "ml", "l", "mmol", "mol", "mmHg",
-                                "iu", "u", "h", "hr", "hrs", "min", "s", "sec", "d", "days", "wk",
-                                "weeks", "mo", "months", "y", "yr", "years", "cm", "mm", "m",
-                                "km"}) {
-    Cursor look = at;
-    if (look.Word(unit)) return true;
-  }
-  return false;
 }
 
 std::vector<FoundCount> CountsIn(const Plain& plain, char decimal) {
@@ -1471,6 +1669,13 @@ std::vector<FoundCount> CountsIn(const Plain& plain, char decimal) {
     Count c{*events, *size, std::nullopt, !of};
     std::size_t end = at.at;
     at.Blanks();
+    // The group's word between ("58 of 120 patients (48.3%)"), where a bracket follows it.
+    if (of && Letter(at.Peek())) {
+      Cursor word = at;
+      while (Letter(word.Peek())) ++word.at;
+      word.Blanks();
+      if (word.Peek() == '(' || word.Peek() == '[') at = word;
+    }
     char close = 0;
     if (at.Peek() == '(') close = ')';
     if (at.Peek() == '[') close = ']';

@@ -103,11 +103,16 @@ std::vector<FoundEstimate> FindEstimates(std::string_view text, char decimal = '
 
 // One group's mean with its SD or SE, as papers print them: "M = 4.21, SD = 1.10", "mean 4.1
 // [SD 1.8]", "M = 2.87, SE = 0.08", "142.3 ± 12.1" (where the text says "± SD" or "± SEM"), with
-// the group's n where it is printed beside them ("n = 40").
+// the group's n where it is printed beside them ("n = 40"); or its median with its quartiles or
+// range.
+// A median with its quartiles or its range: "median 6 [IQR 4–9]", "Mdn = 6 (range 2 to 15)".
 struct Descriptive {
   Printed mean, spread;
   bool se = false;  // the spread is the mean's standard error
   std::optional<double> n;
+  bool median = false;  // `mean` is the median, `low` and `high` its quartiles or its range
+  bool range = false;   // the minimum and the maximum, not the quartiles
+  Printed low, high;
 };
 using FoundDescriptive = FoundAt<Descriptive>;
 std::vector<FoundDescriptive> FindDescriptives(std::string_view text, char decimal = '.');

@@ -50,7 +50,8 @@ void Join(std::string& all, const std::string& one) {
 const std::vector<std::string> kValueColumns = {
     "ti",    "fi",    "ri",   "chisq", "di",  "ni",   "ori",  "rri",  "hri",  "mdi", "ci.lo",
     "ci.hi", "ci.level", "yi", "sei",  "measure", "m1i", "sd1i", "se1i", "n1i", "m2i", "sd2i",
-    "se2i",  "n2i", "ai", "ci"};
+    "se2i",  "n2i", "ai", "ci", "med1i", "q1.1i", "q3.1i", "min1i", "max1i", "med2i", "q1.2i",
+    "q3.2i", "min2i", "max2i"};
 
 const std::vector<std::string> kExtractColumns = [] {
   std::vector<std::string> all = {"page",      "line",       "char",      "text",       "statistic",
@@ -102,12 +103,28 @@ void FillGroups(const meta::Descriptive& first, const meta::Descriptive& second,
   int arm = 1;
   for (const meta::Descriptive* d : {&first, &second}) {
     const std::string k = std::to_string(arm++);
-    e.columns.emplace_back("m" + k + "i", d->mean.Text());
-    e.columns.emplace_back((d->se ? "se" : "sd") + k + "i", d->spread.Text());
+    if (d->median) {
+      e.columns.emplace_back("med" + k + "i", d->mean.Text());
+      e.columns.emplace_back((d->range ? "min" : "q1.") + k + "i", d->low.Text());
+      e.columns.emplace_back((d->range ? "max" : "q3.") + k + "i", d->high.Text());
+    } else {
+      e.columns.emplace_back("m" + k + "i", d->mean.Text());
+      e.columns.emplace_back((d->se ? "se" : "sd") + k + "i", d->spread.Text());
+    }
     if (d->n) e.columns.emplace_back("n" + k + "i", meta::Shortest(*d->n));
   }
-  if (!first.n || !second.n) e.note = "two groups' means: add n1i and n2i";
-  if (first.se != second.se) e.check = "one group's spread is an SD, the other's an SE";
+  if (first.median || second.median) e.statistic = "medians";
+  if (!first.n || !second.n) {
+    e.note = std::string("two groups' ") + (first.median ? "medians" : "means") +
+             ": add n1i and n2i";
+  }
+  if (first.median != second.median) {
+    e.check = "one group is given by its mean, the other by its median";
+  } else if (first.median && first.range != second.range) {
+    e.check = "one group's median is given with its quartiles, the other's with its range";
+  } else if (!first.median && first.se != second.se) {
+    e.check = "one group's spread is an SD, the other's an SE";
+  }
 }
 
 // Two groups' events out of their sizes printed one after the other, as a 2 x 2 table.
@@ -296,8 +313,22 @@ void FillResult(const meta::Reported& r, Extracted& e) {
     case meta::Statistic::d:
       fill("di", e.value);
       break;
+    case meta::Statistic::g: {
+      // Hedges' g with its interval: the SMD and its SE, as an estimate with its interval is.
+      const auto ci = std::find_if(r.parts.begin(), r.parts.end(),
+                                   [](const meta::Part& p) { return p.kind == meta::Part::Kind::ci; });
+      if (ci == r.parts.end()) {
+        e.note += (e.note.empty() ? "" : "; ") +
+                  std::string("a g without its interval gives no variance: give its CI");
+        break;
+      }
+      const double z = meta::ConfidenceLevel(ci->level).quantile;
+      fill("yi", e.value);
+      fill("sei", meta::Shortest((ci->upper.value - ci->value.value) / (2 * z)));
+      fill("measure", "SMD");
+      break;
+    }
     case meta::Statistic::z:
-    case meta::Statistic::g:
     case meta::Statistic::Q:
       break;
   }

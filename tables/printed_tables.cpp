@@ -63,8 +63,9 @@ std::vector<std::string> CellsOf(std::string_view raw) {
   // "Depression 0.75" with one blank between a row's name and its first number: apart.
   if (cells.size() > 1) {
     const std::size_t blank = cells[0].rfind(' ');
+    // A header's "(n = 40)" is no number of its own.
     if (blank != std::string::npos && Numberish(cells[0].substr(blank + 1)) &&
-        !Numberish(cells[0])) {
+        !Numberish(cells[0]) && cells[0].find_first_of("()[]") == std::string::npos) {
       cells.insert(cells.begin() + 1, cells[0].substr(blank + 1));
       cells[0].erase(blank);
     }
@@ -261,6 +262,10 @@ bool GroupsInRows(const Block& b, std::string_view text, std::vector<TableFind>&
   const std::vector<Col> cols = ColumnsOfRows(b);
   const std::size_t k = cols.size();
   if (k == 0 || b.rows.size() < 2) return false;
+  // "M SD M SD": the groups stand in the columns, each under its name.
+  for (const Col c : {Col::mean, Col::sd, Col::se, Col::mean_sd, Col::mean_se}) {
+    if (std::count(cols.begin(), cols.end(), c) > 1) return false;
+  }
   const auto at = [&](Col c) { return Place(cols, c); };
   std::size_t mean = at(Col::mean), sd = at(Col::sd), se = at(Col::se), n = at(Col::n);
   // A mean and its spread in one cell: the spread from the cell's brackets.
@@ -333,6 +338,8 @@ bool GroupsInColumns(const Block& b, std::string_view text, std::vector<TableFin
   // Either "M (SD)" cells, two a row, or M, SD (and n) under each group by the subheader.
   std::vector<Col> sub;
   for (const std::string& h : b.subheader) sub.push_back(ColumnNamed(h));
+  // The row names' own header at the subheader's start ("Measure  M  SD  M  SD").
+  if (sub.size() % 2 == 1 && sub.front() == Col::other) sub.erase(sub.begin());
   const std::size_t per = sub.size() / 2;
   const bool split = !sub.empty() && sub.size() % 2 == 0 &&
                      std::equal(sub.begin(), sub.begin() + per, sub.begin() + per) &&
@@ -637,8 +644,9 @@ std::vector<TableFind> TablesIn(std::string_view text, char decimal) {
     Block b;
     b.header = lines[i].cells;
     std::size_t j = i + 1;
+    // A subheader names columns; its first cell may be the row names' header ("Measure").
     if (header_like(lines[j]) &&
-        std::all_of(lines[j].cells.begin(), lines[j].cells.end(),
+        std::all_of(lines[j].cells.begin() + 1, lines[j].cells.end(),
                     [](const auto& c) { return ColumnNamed(c) != Col::other; })) {
       b.subheader = lines[j].cells;
       ++j;

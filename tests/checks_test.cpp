@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -299,6 +302,11 @@ TEST(ReportedText, ReadsEstimatesWithTheirIntervals) {
       {"OR 2.10 (95% CI 2.30 to 3.40)", "! does not hold the OR 2.10"},
       {"HR 0 (0 to 1.2)", "! a ratio and its interval are above 0"},
       {"the OR was high", ""},
+      {"hazard ratio, 0.71; 95% confidence interval [CI], 0.56 to 0.90",
+       "HR 0.71 [0.56, 0.90] 95"},
+      {"The relative risk of death was 0.89 (95% CI, 0.77 to 1.03)", "RR 0.89 [0.77, 1.03] 95"},
+      {"rate ratio 0.71; 95% CI 0.58 to 0.87", "RR 0.71 [0.58, 0.87] 95"},
+      {"OR 0\u00b742, 95% CI 0\u00b731\u20130\u00b757", "OR 0.42 [0.31, 0.57] 95"},
   };
   for (const auto& c : cases) {
     const std::string got =
@@ -328,10 +336,27 @@ TEST(ReportedText, ReadsGroupsMeansAndSpreads) {
       {"142.3 \u00b1 12.1", "! does not say once whether"},
       {"M = 4.2, SD = 0", "! an SD must be above 0"},
       {"The mean age was high", ""},
+      // A unit after the figure, a spread named in brackets, the n after the group's name.
+      {"M = 612 ms, SD = 88", "612 SD 88"},
+      {"31.2 words (SE = 1.4)", "31.2 SE 1.4"},
+      {"Mean \u00b1 SD: 8.1 \u00b1 0.9% with the new agent (n = 212)", "8.1 SD 0.9 212"},
+      {"b = 0.21 (SE = 0.05)", ""},
+      // Medians with their quartiles or range; the other group's after one, its name said once.
+      {"median 6 days [IQR 4\u20139]", "median 6 IQR 4 9"},
+      {"Mdn = 6, IQR = 4 to 9", "median 6 IQR 4 9"},
+      {"Median age was 64 years (range 41\u201388) and 66 years (range 39\u201390)",
+       "median 64 range 41 88median 66 range 39 90"},
+      {"median 6 (IQR 7\u20139)", "! the median 6 lies outside its quartiles 7 to 9"},
+      {"median 6 (IQR 5)", "! an IQR printed as one number"},
+      {"66 years (range 39\u201390)", ""},
   };
   for (const auto& c : cases) {
     const std::string got = Readings<meta::Descriptive>(
         meta::FindDescriptives(c.text), [](const meta::Descriptive& d) {
+          if (d.median) {
+            return "median " + d.mean.Text() + (d.range ? " range " : " IQR ") + d.low.Text() +
+                   " " + d.high.Text();
+          }
           return d.mean.Text() + (d.se ? " SE " : " SD ") + d.spread.Text() +
                  (d.n ? " " + std::to_string(static_cast<int>(*d.n)) : "");
         });
@@ -350,6 +375,7 @@ TEST(ReportedText, ReadsCountsOfGroups) {
       {"12/84", "12/84"},
       {"1,204 of 2,310", "1204/2310"},
       {"5 of 50 (12.0%)", "! 5 of 50 is 10.00%, not 12.0%"},
+      {"5 of 50 patients (12.0%)", "! 5 of 50 is 10.00%, not 12.0%"},
       {"60 of 50", "! are more than the group"},
       {"on 12/3/2020", ""},
       {"10/20 mg daily", ""},
@@ -398,6 +424,9 @@ TEST(ReportedText, PassageCheckedAgainstItself) {
        "t | t(31) = 4.12, p < .001 |  | ; t | t(31) = 3.05, p = .005 |  | "},
       {"Fs(1, 40) = 5.10 and 6.20, ps = .029 and .017, respectively.",
        "F | F(1, 40) = 5.10, p = .029 |  | ; F | F(1, 40) = 6.20, p = .017 |  | "},
+      // Hedges' g with its interval: an SMD with the SE its interval gives.
+      {"The pooled effect was g = 0.38, 95% CI [0.21, 0.55].",
+       "g | g = 0.38, 95% CI [0.21, 0.55] |  | "},
       // p values that are not one for each are left out, never paired by guess.
       {"zs = 2.2, 2.9, and 3.1, ps < .05.", "z | z = 2.2 |  | ; z | z = 2.9 |  | ; z | z = 3.1 |  | "},
   };
@@ -409,6 +438,174 @@ TEST(ReportedText, PassageCheckedAgainstItself) {
     }
     EXPECT_EQ(got, c.reading) << c.text;
   }
+}
+
+// A test as a coder writes it down ("t(76) = 2.17", "chi2(1, N = 78) = 0.84"): its statistic,
+// degrees of freedom and value, compared as numbers.
+struct TestReading {
+  std::string statistic;
+  std::vector<double> df;
+  double value = 0;
+  bool operator==(const TestReading&) const = default;
+};
+std::optional<TestReading> ParseTest(const std::string& text) {
+  const std::size_t name_end = text.find_first_of("( ");
+  const std::string name = text.substr(0, name_end);
+  if (name != "t" && name != "F" && name != "chi2" && name != "r" && name != "z") return std::nullopt;
+  TestReading t{name, {}, 0};
+  const std::size_t equals = text.rfind(" = ");
+  if (equals == std::string::npos) return std::nullopt;
+  if (text[name_end] == '(') {
+    std::string inside = text.substr(name_end + 1, text.find(')') - name_end - 1);
+    std::istringstream parts(inside);
+    for (std::string part; std::getline(parts, part, ',');) {
+      part.erase(0, part.find_first_not_of(' '));
+      if (part.find('N') == std::string::npos) t.df.push_back(ReadNumber(part));
+    }
+  }
+  t.value = ReadNumber(text.substr(equals + 3));
+  return t;
+}
+// The test a record holds (a t read with two groups' means is theirs too), as a coder writes it.
+std::optional<TestReading> TestOf(const quorvane::cli::Extracted& e) {
+  std::string name = e.statistic.substr(e.statistic.rfind(' ') + 1);
+  if (e.value.empty()) return std::nullopt;
+  std::string df = name == "t" ? e.df2 : name == "F" ? e.df1 + ", " + e.df2 : e.df1;
+  if (name == "r") {
+    df = !e.df2.empty() ? e.df2 : !e.n.empty() ? std::to_string(ReadNumber(e.n) - 2) : "";
+  }
+  return ParseTest(name + (df.empty() ? "" : "(" + df + ")") + " = " + e.value);
+}
+
+// Passages as articles print them, each with what a careful coder takes from it, read by
+// extract: what it reads must be what the coder takes (no number misread, nothing read that a
+// coder would not take); what it misses or refuses is counted and printed, beside statcheck's
+// reading of the same passages' tests.
+TEST(ReportedText, ReadsArticlesAsACoderDoes) {
+  struct Passage {
+    std::string title, text;
+    std::vector<std::string> wanted;
+  };
+  std::ifstream in(QUORVANE_META_REFERENCE "/article_passages.txt", std::ios::binary);
+  std::vector<Passage> passages;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "----") {
+      passages.emplace_back();
+    } else if (passages.empty()) {
+      continue;  // the file's own comments
+    } else if (line.starts_with("## ")) {
+      passages.back().title = line.substr(3);
+    } else if (line.starts_with("=> ")) {
+      passages.back().wanted.push_back(line.substr(3));
+    } else {
+      passages.back().text += line + "\n";
+    }
+  }
+  ASSERT_GT(passages.size(), 60u);
+  // Per kind of reading: right, misread, refused, missed; and records read that no coder takes.
+  // Partly: what is read is right, but not all of it (the groups' sizes printed elsewhere).
+  enum Outcome { right, misread, refused, missed, partly };
+  std::map<std::string, std::array<int, 5>> score, statcheck_score;
+  int extra = 0;
+  const auto statcheck = ReadReference(QUORVANE_META_REFERENCE "/passages_statcheck.csv");
+  for (std::size_t k = 0; k < passages.size(); ++k) {
+    const Passage& p = passages[k];
+    std::vector<quorvane::cli::Extracted> found;
+    quorvane::cli::ExtractAll(p.text, '.', [&](const auto& e) { found.push_back(e); });
+    std::vector<bool> used_row(found.size()), used_test(found.size());
+    std::vector<TestReading> by_statcheck;
+    for (std::size_t i = 1; i < statcheck.size(); ++i) {
+      const auto& r = statcheck[i];  // passage,statistic,df1,df2,value
+      if (ReadNumber(r[0]) != static_cast<double>(k + 1)) continue;
+      TestReading t{r[1], {}, ReadNumber(r[4])};
+      if (!r[2].empty()) t.df.push_back(ReadNumber(r[2]));
+      if (!r[3].empty()) t.df.push_back(ReadNumber(r[3]));
+      by_statcheck.push_back(t);
+    }
+    const bool table = p.title.find("table") != std::string::npos;
+    for (const std::string& w : p.wanted) {
+      const auto test = ParseTest(w);
+      const std::string kind = test ? "test statistics" : table ? "table rows" : [&] {
+        const std::string first = w.substr(0, w.find(' '));
+        return first == "means" || first == "medians" || first == "counts"
+                   ? std::string("descriptives and counts")
+                   : std::string("effects with intervals");
+      }();
+      Outcome outcome = missed;
+      // The first record, not yet taken, that `fits`; marked taken.
+      const auto take = [&](std::vector<bool>& used, auto fits) {
+        for (std::size_t i = 0; i < found.size(); ++i) {
+          if (!used[i] && fits(found[i])) {
+            used[i] = true;
+            return true;
+          }
+        }
+        return false;
+      };
+      const auto refused_here = [&](const std::string& number) {
+        return take(used_row, [&](const auto& e) {
+          return !e.error.empty() && e.text.find(number) != std::string::npos;
+        });
+      };
+      if (test) {
+        const auto same_name = [&](const auto& e) {
+          return TestOf(e) && TestOf(e)->statistic == test->statistic;
+        };
+        outcome = take(used_test, [&](const auto& e) { return TestOf(e) == *test; }) ? right
+                  : take(used_test, same_name)                                       ? misread
+                  : refused_here(w.substr(w.rfind(' ') + 1))                         ? refused
+                                                                                     : missed;
+        const auto at = std::find(by_statcheck.begin(), by_statcheck.end(), *test);
+        const bool same_kind = std::any_of(by_statcheck.begin(), by_statcheck.end(),
+                                           [&](const auto& t) { return t.statistic == test->statistic; });
+        ++statcheck_score[kind][at != by_statcheck.end() ? right : same_kind ? misread : missed];
+      } else {
+        std::istringstream words(w);
+        std::string name;
+        words >> name;
+        std::vector<std::pair<std::string, std::string>> cells;
+        for (std::string pair; words >> pair;) {
+          cells.emplace_back(pair.substr(0, pair.find('=')), pair.substr(pair.find('=') + 1));
+        }
+        const auto kind_of = [&](const auto& e) { return e.statistic.substr(0, e.statistic.find(' ')) == name; };
+        const auto has_all = [&](const auto& e) {
+          return std::all_of(cells.begin(), cells.end(), [&](const auto& c) {
+            return std::find(e.columns.begin(), e.columns.end(), c) != e.columns.end();
+          });
+        };
+        // Every value the record has is the coder's.
+        const auto within = [&](const auto& e) {
+          return std::all_of(e.columns.begin(), e.columns.end(), [&](const auto& c) {
+            return std::find(cells.begin(), cells.end(), c) != cells.end();
+          });
+        };
+        outcome = take(used_row, [&](const auto& e) { return kind_of(e) && has_all(e); }) ? right
+                  : take(used_row, [&](const auto& e) { return kind_of(e) && within(e); }) ? partly
+                  : take(used_row, kind_of)                                             ? misread
+                  : refused_here(cells.front().second)                                  ? refused
+                                                                                        : missed;
+      }
+      ++score[kind][outcome];
+      EXPECT_NE(outcome, misread) << p.title << ": " << w << " misread in\n" << p.text;
+    }
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (found[i].error.empty() && !used_row[i] && !used_test[i]) {
+        ++extra;
+        ADD_FAILURE() << p.title << ": " << found[i].statistic << " read from \"" << found[i].text
+                      << "\", which a coder does not take";
+      }
+    }
+  }
+  for (const auto& [kind, s] : score) {
+    std::printf("%-24s %3d wanted: %3d read right, %d partly (right, some missing), %d misread, "
+                "%2d refused, %2d missed\n",
+                kind.c_str(), s[0] + s[1] + s[2] + s[3] + s[4], s[0], s[4], s[1], s[2], s[3]);
+  }
+  for (const auto& [kind, s] : statcheck_score) {
+    std::printf("statcheck, %-14s %3d wanted: %3d read right, %d misread, %2d missed\n",
+                kind.c_str(), s[0] + s[1] + s[3], s[0], s[1], s[3]);
+  }
+  std::printf("read where a coder takes nothing: %d\n", extra);
 }
 
 // Where a result stands in a paragraph: from its name to its last part, in the original bytes.

@@ -483,13 +483,14 @@ TEST(CalcExtract, ParagraphToStudies) {
   EXPECT_EQ(rows[0],
             "page,line,char,text,statistic,df1,df2,N,value,p,p.computed,text.check,text.note,"
             "text.error,reported,ti,fi,ri,chisq,di,ni,ori,rri,hri,mdi,ci.lo,ci.hi,ci.level,yi,sei,"
-            "measure,m1i,sd1i,se1i,n1i,m2i,sd2i,se2i,n2i,ai,ci");
+            "measure,m1i,sd1i,se1i,n1i,m2i,sd2i,se2i,n2i,ai,ci,med1i,q1.1i,q3.1i,min1i,max1i,med2i,"
+            "q1.2i,q3.2i,min2i,max2i");
   EXPECT_EQ(rows[1].substr(0, rows[1].find(",t,")),
             "1,1,14,\"\U0001d461(38) = 2.10, \U0001d45d = .042, d = 0.68\"");
   EXPECT_EQ(rows[2].substr(0, 27), "1,2,1,\"t(38) = 0.40, ns\",t,");
   EXPECT_NE(rows[3].find("D is a Kolmogorov-Smirnov statistic"), std::string::npos);
   EXPECT_NE(rows[4].find("p = .01 reported, r(48) = -0.30 gives p = .034"), std::string::npos);
-  EXPECT_TRUE(rows[4].ends_with(",-0.30,,,50" + std::string(20, ','))) << rows[4];
+  EXPECT_TRUE(rows[4].ends_with(",-0.30,,,50" + std::string(30, ','))) << rows[4];
   // Its rows as studies: the correlation is computed, the t rows say what they lack.
   const Result studies = Calc({"meta"}, r.out);
   EXPECT_EQ(studies.status, 0) << studies.err;
@@ -505,23 +506,24 @@ TEST(CalcExtract, ParagraphToStudies) {
       "(95% CI 0.31 to 0.73); RR = 0.75.\n");
   EXPECT_EQ(estimates.err, "quorvane-calc: 3 results read, 0 with a failed check, 1 not read\n");
   EXPECT_NE(estimates.out.find(",OR,,,,2.10,,,,,,,,,,,,,2.10,,,,1.30,3.40,,,," +
-                               std::string(10, ',') + "\n"),
+                               std::string(20, ',') + "\n"),
             std::string::npos)
       << estimates.out;
   EXPECT_NE(estimates.out.find(",0.52,,,,,,,,,,,,,,,,,,,,0.52,0.10714482595417733,SMD" +
-                               std::string(10, ',') + "\n"),
+                               std::string(20, ',') + "\n"),
             std::string::npos)
       << estimates.out;
   // Two groups' means printed one after the other: a study of two groups, as escalc's SMD.
   const Result groups = Calc(
       {"extract"}, "Treated (M = 4.21, SD = 1.10, n = 40) beat controls (M = 3.80, SD = 1.05, n = 38).\n");
   EXPECT_NE(groups.out.find(",means,"), std::string::npos) << groups.out;
-  EXPECT_TRUE(groups.out.ends_with(",4.21,1.10,,40,3.80,1.05,,38,,\n")) << groups.out;
+  EXPECT_TRUE(groups.out.ends_with(",4.21,1.10,,40,3.80,1.05,,38,," + std::string(10, ',') + "\n"))
+      << groups.out;
   EXPECT_NE(Calc({"meta"}, groups.out).out.find(",0.37728430063757495,"), std::string::npos);
   // Two groups' events out of their sizes, one after the other: a 2 x 2 table.
   const Result counts = Calc({"extract"}, "Death: 58 of 120 (48.3%) treated, 40 of 118 controls.\n");
   EXPECT_NE(counts.out.find(",counts,"), std::string::npos) << counts.out;
-  EXPECT_TRUE(counts.out.ends_with(",120,,,,118,58,40\n")) << counts.out;
+  EXPECT_TRUE(counts.out.ends_with(",120,,,,118,58,40" + std::string(10, ',') + "\n")) << counts.out;
   const Result table = Calc({"meta", "--measure", "OR"}, counts.out);
   EXPECT_NE(table.out.find(",ai n1i ci n2i,"), std::string::npos) << table.out;
   EXPECT_NE(estimates.out.find("an RR without its confidence interval gives no variance"),
@@ -590,8 +592,11 @@ TEST(CalcExtract, ReadsAnArticlePageByPage) {
             "quorvane-calc: page 2 of 3 holds no text (a picture of a page?): nothing read from "
             "it\nquorvane-calc: 5 results read, 0 with a failed check, 0 not read\n");
   // The means beside their sizes, the counts as a 2 x 2 row, the interval with its estimate.
-  EXPECT_NE(pdf.out.find(",14.2,3.1,,40,12.6,3.4,,38,,\n"), std::string::npos) << pdf.out;
-  EXPECT_NE(pdf.out.find(",40,,,,38,12,21\n"), std::string::npos) << pdf.out;
+  EXPECT_NE(pdf.out.find(",14.2,3.1,,40,12.6,3.4,,38,," + std::string(10, ',') + "\n"),
+            std::string::npos)
+      << pdf.out;
+  EXPECT_NE(pdf.out.find(",40,,,,38,12,21" + std::string(10, ',') + "\n"), std::string::npos)
+      << pdf.out;
   EXPECT_NE(pdf.out.find(",0.35,,,,0.14,0.88,"), std::string::npos) << pdf.out;
 #else
   GTEST_SKIP() << "built without the window's Qt: no PDF is made to read";
