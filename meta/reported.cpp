@@ -1472,6 +1472,30 @@ std::vector<FoundDescriptive> DescriptivesIn(const Plain& plain, char decimal) {
   }
   const bool plus_minus_known = said_sd != said_se, plus_minus_se = said_se;
   const bool any_plus_minus = s.find('#') != std::string_view::npos;
+  // Where the text says "mean (SD)" or "M (SE)": the spread each "5.2 (3.1)" after it is, read
+  // within a few sentences of the saying; none where it says neither or both.
+  std::vector<std::pair<std::size_t, bool>> bracket_said;  // where said, and whether an SE
+  for (std::size_t k = s.find('('); k != std::string_view::npos; k = s.find('(', k + 1)) {
+    std::size_t name = k;
+    while (name > 0 && s[name - 1] == ' ') --name;
+    const bool after_mean =
+        (name >= 4 && Lower(s[name - 4]) == 'm' && s.substr(name - 3, 3) == "ean" &&
+         (name == 4 || !Letter(s[name - 5]))) ||
+        (name >= 1 && s[name - 1] == 'M' && (name == 1 || !Letter(s[name - 2])));
+    Cursor inside{s, k + 1, decimal};
+    inside.Blanks();
+    const auto named = after_mean ? SpreadName(inside) : std::nullopt;
+    if (named && (inside.Blanks(), inside.Peek() == ')')) bracket_said.emplace_back(k, *named);
+  }
+  const auto bracket_spread = [&](std::size_t at) -> std::optional<bool> {
+    std::optional<bool> said;
+    for (const auto& [where, se] : bracket_said) {
+      if (where > at || at - where > 400) continue;
+      if (said && *said != se) return std::nullopt;
+      said = se;
+    }
+    return said;
+  };
   std::vector<FoundDescriptive> found;
   for (std::size_t i = 0; i < s.size();) {
     if (!Starts(s, i)) {
@@ -1527,6 +1551,25 @@ std::vector<FoundDescriptive> DescriptivesIn(const Plain& plain, char decimal) {
                  d.mean = *mean;
                  d.spread = *spread;
                  d.se = *se;
+                 at = look;
+                 return true;
+               }()) {
+      read = true;
+    } else if (bare_number() && bracket_spread(i) && [&] {
+                 // "Mean (SD) weight loss was 5.2 (3.1) kg": a number and its bracketed spread.
+                 Cursor look = at;
+                 const auto mean = look.Signed();
+                 look.Blanks();
+                 if (!mean || look.Peek() != '(') return false;
+                 ++look.at;
+                 const auto spread = look.Signed();
+                 look.Blanks();
+                 if (!spread || look.Peek() != ')') return false;
+                 ++look.at;
+                 PastUnit(look);
+                 d.mean = *mean;
+                 d.spread = *spread;
+                 d.se = *bracket_spread(i);
                  at = look;
                  return true;
                }()) {

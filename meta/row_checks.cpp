@@ -548,13 +548,29 @@ std::string RowChecks(const Reported& r, bool filled, const Route& route, const 
         } else {
           total = *study[At(Field::ni)];
         }
-        // Pearson's chi-square without correction: N phi².
+        // Pearson's chi-square without correction: N phi². A 2 x 2 table's chi-square printed
+        // with Yates' continuity correction (R's chisq.test and SPSS print it) is as right.
+        const std::string before = all;
         check(
             [total](const Effects& x) -> std::optional<double> {
               if (!x.r) return std::nullopt;
               return total * *x.r * *x.r;
             },
             table ? "the table's counts" : "the row's columns");
+        if (table && all != before) {
+          const double a = *study[At(Field::ai)], c = *study[At(Field::ci)];
+          const double b = study[At(Field::bi)] ? *study[At(Field::bi)] : *study[At(Field::n1i)] - a;
+          const double d = study[At(Field::di)] ? *study[At(Field::di)] : *study[At(Field::n2i)] - c;
+          const double margins = (a + b) * (c + d) * (a + c) * (b + d);
+          const double excess = std::max(0.0, std::abs(a * d - b * c) - total / 2);
+          const double yates = total * excess * excess / margins;
+          if (margins > 0 && CheckValue(r, yates, yates, yates, "the table's counts").empty()) {
+            all = before;
+          } else if (margins > 0) {
+            all += " (" + Figure(yates, std::max(r.value.decimals, 2)) +
+                   " with Yates' continuity correction)";
+          }
+        }
       }
       break;
     case Statistic::r:

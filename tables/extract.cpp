@@ -240,31 +240,6 @@ std::string GroupsNamed(std::string_view text, std::size_t first_begin, std::siz
          "; group 2: " + (two.empty() ? std::string("the group printed second") : two);
 }
 
-// What the row's own figures say of the test printed after them: the check meta makes of a row
-// with its reported column (the t the means, SDs and n give against the t printed).
-std::string RowCheck(const Extracted& e, char decimal, meta::Measure measure) {
-  std::string table;
-  std::string row;
-  for (const auto& [name, value] : e.columns) {
-    table.append(name).append(";");
-    std::string number = value;
-    if (decimal != '.') std::replace(number.begin(), number.end(), '.', decimal);
-    row.append(number).append(";");
-  }
-  table.append("reported\n");
-  WriteField(e.reported, ';', row);
-  table.append(row).append("\n");
-  MetaOptions options;
-  options.measure = measure;
-  options.sep = ';';
-  options.dec = decimal;
-  options.across = false;
-  std::string check;
-  MetaTable meta_table(options, [&](const StudyRecord& r) { check = r.result.check; }, false);
-  std::string out;
-  if (!meta_table.Feed(table, out) || !meta_table.Finish(out)) return "";
-  return check;
-}
 
 }  // namespace
 
@@ -332,6 +307,42 @@ void FillResult(const meta::Reported& r, Extracted& e) {
     case meta::Statistic::Q:
       break;
   }
+}
+
+// The check is meta's own: the row and its reported column as a one-row table.
+void WithTest(const meta::Reported& test, char decimal, Extracted& e) {
+  const bool means = e.statistic == "means";
+  e.statistic += std::string(" with ") + meta::NameOf(test.statistic);
+  Extracted alone;
+  FillResult(test, alone);
+  e.df1 = alone.df1;
+  e.df2 = alone.df2;
+  e.n = alone.n;
+  e.value = alone.value;
+  e.p = alone.p;
+  e.p_computed = alone.p_computed;
+  Join(e.check, alone.check);
+  Join(e.note, alone.note);
+  std::string table;
+  std::string row;
+  for (const auto& [name, value] : e.columns) {
+    table.append(name).append(";");
+    std::string number = value;
+    if (decimal != '.') std::replace(number.begin(), number.end(), '.', decimal);
+    row.append(number).append(";");
+  }
+  table.append("reported\n");
+  WriteField(e.reported, ';', row);
+  table.append(row).append("\n");
+  MetaOptions options;
+  options.measure = means ? meta::Measure::SMD : meta::Measure::OR;
+  options.sep = ';';
+  options.dec = decimal;
+  options.across = false;
+  std::string check;
+  MetaTable meta_table(options, [&](const StudyRecord& r) { check = r.result.check; }, false);
+  std::string out;
+  if (meta_table.Feed(table, out) && meta_table.Finish(out)) Join(e.check, check);
 }
 
 std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t first_line) {
@@ -470,18 +481,7 @@ std::vector<Extracted> Extract(std::string_view text, char decimal, std::size_t 
           const Piece& next = pieces[++k];
           e.text = std::string(text.substr(piece.begin, next.end - piece.begin));
           e.reported = OneLine(text.substr(next.begin, next.end - next.begin));
-          e.statistic += std::string(" with ") + meta::NameOf(test->statistic);
-          Extracted alone;
-          FillResult(*test, alone);
-          e.df1 = alone.df1;
-          e.df2 = alone.df2;
-          e.n = alone.n;
-          e.value = alone.value;
-          e.p = alone.p;
-          e.p_computed = alone.p_computed;
-          Join(e.check, alone.check);
-          Join(e.note, alone.note);
-          Join(e.check, RowCheck(e, decimal, piece.group ? meta::Measure::SMD : meta::Measure::OR));
+          WithTest(*test, decimal, e);
         }
       }
       all.push_back(std::move(e));

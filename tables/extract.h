@@ -31,6 +31,11 @@ struct Extracted {
 // a study row takes from it.
 void FillResult(const meta::Reported& r, Extracted& e);
 
+// Two groups' row ("means", "counts") with the test of them printed beside it (`e.reported`
+// holds its text): the test's figures added, the record named "means with t", and the test
+// checked against the groups' figures as meta checks a row's reported column.
+void WithTest(const meta::Reported& test, char decimal, Extracted& e);
+
 // The results in `text` in order. `decimal` is the text's decimal mark ('.' or ','); `first_line`
 // the number of the text's first line (a piece of a longer text).
 std::vector<Extracted> Extract(std::string_view text, char decimal = '.',

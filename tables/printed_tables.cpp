@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -115,6 +116,7 @@ struct Value {
   std::optional<meta::Printed> spread;
   char bound = 0;  // '<' or '>'
   bool dash = false;
+  std::optional<meta::Printed> second;  // "1, 86": an F's two df in one cell
 };
 
 std::optional<Value> ValueOf(std::string cell, char decimal) {
@@ -129,6 +131,14 @@ std::optional<Value> ValueOf(std::string cell, char decimal) {
     cell.erase(0, 1);
   }
   if (!cell.empty() && cell[0] == '=') cell.erase(0, 1);
+  if (const std::size_t pair = cell.find(", "); pair != std::string::npos && decimal == '.') {
+    const auto first = meta::ReadPrinted(Trim(cell.substr(0, pair)), decimal);
+    const auto second = meta::ReadPrinted(Trim(cell.substr(pair + 2)), decimal);
+    if (!first || !second) return std::nullopt;
+    v.number = *first;
+    v.second = *second;
+    return v;
+  }
   std::string spread;
   if (const std::size_t open = cell.find_first_of("(["); open != std::string::npos) {
     const std::size_t shut = cell.find_first_of(")]", open);
@@ -189,6 +199,13 @@ struct Row {
   std::string label;
   std::vector<Value> values;
   std::size_t begin = 0, end = 0;
+  // Whether a cell other than `df` holds two numbers ("1, 86"): no mean, count or test.
+  bool PairedOutside(std::size_t df = SIZE_MAX) const {
+    for (std::size_t c = 0; c < values.size(); ++c) {
+      if (values[c].second && c != df) return true;
+    }
+    return false;
+  }
 };
 
 // A data row: a name, then numbers only (a dash among them).
@@ -274,7 +291,7 @@ bool GroupsInRows(const Block& b, std::string_view text, std::vector<TableFind>&
   if (joined) mean = together;
   if (mean == k || (!joined && sd == k && se == k)) return false;
   for (const Row& r : b.rows) {
-    if (r.values.size() != k || (joined && !r.values[mean].spread)) return false;
+    if (r.values.size() != k || (joined && !r.values[mean].spread) || r.PairedOutside()) return false;
   }
   const bool is_se = joined ? cols[together] == Col::mean_se : sd == k;
   Extracted e;
@@ -344,31 +361,77 @@ bool GroupsInColumns(const Block& b, std::string_view text, std::vector<TableFin
   const bool split = !sub.empty() && sub.size() % 2 == 0 &&
                      std::equal(sub.begin(), sub.begin() + per, sub.begin() + per) &&
                      std::count(sub.begin(), sub.begin() + per, Col::mean) == 1;
+  // A test of the two groups in the columns after theirs ("chi2  p", "t  df  p"): each row's.
+  std::vector<Col> after;
+  for (std::size_t h = b.header.size(); h-- > 0 && ColumnNamed(b.header[h]) != Col::other;) {
+    after.insert(after.begin(), ColumnNamed(b.header[h]));
+  }
+  const auto test_col = [&](Col c) {
+    return std::find(after.begin(), after.end(), c) - after.begin() + std::ptrdiff_t{2};
+  };
+  const bool tests_after =
+      !after.empty() && std::all_of(after.begin(), after.end(), [](Col c) {
+        return c == Col::t || c == Col::F || c == Col::chisq || c == Col::p || c == Col::df;
+      });
+  if (!after.empty() && !tests_after) return false;
   bool any = false;
   for (const Row& r : b.rows) {
     Extracted e;
     const std::string lower = Lowered(r.label);
-    if (lower == "n") continue;
-    const bool paired_cells = r.values.size() == 2 && r.values[0].spread && r.values[1].spread;
+    if (lower == "n" || r.PairedOutside()) continue;
+    const bool paired_cells = r.values.size() == 2 + after.size() && r.values[0].spread &&
+                              r.values[1].spread;
+    // The row's test from the columns after the groups', with its p.
+    const auto test_of_row = [&](meta::Statistic statistic) -> std::optional<meta::Reported> {
+      const Col c = statistic == meta::Statistic::chisq ? Col::chisq
+                    : statistic == meta::Statistic::t   ? Col::t
+                                                        : Col::F;
+      const std::ptrdiff_t at = test_col(c);
+      if (!paired_cells || at >= std::ptrdiff_t(r.values.size()) || r.values[at].dash) return {};
+      meta::Reported rep;
+      rep.statistic = statistic;
+      rep.value = r.values[at].number;
+      if (const std::ptrdiff_t p = test_col(Col::p); p < std::ptrdiff_t(r.values.size())) {
+        meta::ReportedP rp;
+        rp.value = r.values[p].number;
+        rp.relation = r.values[p].bound == '<'   ? meta::ReportedP::Relation::Less
+                      : r.values[p].bound == '>' ? meta::ReportedP::Relation::Greater
+                                                 : meta::ReportedP::Relation::Equal;
+        rep.p = rp;
+      }
+      return rep;
+    };
     if (split ? r.values.size() != sub.size() : !paired_cells) continue;
     any = true;
     const std::string names = "a table's row " + r.label + ": group 1 " + groups[0] +
                               ", group 2 " + groups[1];
     // Events with their percentages ("Women, n (%)  61 (54.5)  58 (53.2)"): of each group's n.
-    if (!split && Says(lower, {"n (%)", "no. (%)", "%"})) {
-      if (sizes[0].empty() || sizes[1].empty()) {
+    // Unsaid, whole events whose brackets are each their percentage of the group's n are
+    // counts too: a mean and an SD agree so with both groups' n by no chance worth a guess.
+    const auto count_problem = [&](std::size_t g) {
+      const meta::Printed size{std::stod(sizes[g]), 0};
+      return meta::CountProblem({r.values[g].number, size, r.values[g].spread, false});
+    };
+    const bool sized = !sizes[0].empty() && !sizes[1].empty();
+    const bool counts_said = Says(lower, {"n (%)", "no. (%)", "%"});
+    const bool counts_shown = sized && paired_cells && r.values[0].number.decimals <= 0 &&
+                              r.values[1].number.decimals <= 0 && count_problem(0).empty() &&
+                              count_problem(1).empty();
+    if (!split && (counts_said || counts_shown)) {
+      if (!sized) {
         e.error = "counts by group: the header does not give the groups' n";
       } else {
-        std::string problem;
-        for (std::size_t g = 0; g < 2 && problem.empty(); ++g) {
-          const meta::Printed size{std::stod(sizes[g]), 0};
-          problem = meta::CountProblem({r.values[g].number, size, r.values[g].spread, false});
-        }
         e.statistic = "counts";
         e.columns = {{"ai", r.values[0].number.Text()}, {"n1i", sizes[0]},
                      {"ci", r.values[1].number.Text()}, {"n2i", sizes[1]}};
-        e.check = problem;
+        e.check = count_problem(0).empty() ? count_problem(1) : count_problem(0);
         e.note = names;
+        if (auto rep = test_of_row(meta::Statistic::chisq)) {
+          rep->df1 = 1;
+          rep->n = std::stod(sizes[0]) + std::stod(sizes[1]);
+          e.reported = rep->Text() + (rep->p ? ", " + rep->p->Text() : "");
+          WithTest(*rep, '.', e);
+        }
       }
       Add(out, text, r.begin, r.end, std::move(e));
       continue;
@@ -446,7 +509,11 @@ bool TestColumns(const Block& b, std::string_view text, std::vector<TableFind>& 
     if (&r == error_row) continue;
     const std::vector<Value>& v = r.values;
     // Rows may leave cells empty (a total's F): only those with the statistic are results.
-    if (v.size() != k || v[stat].dash) continue;
+    // Two df in one cell only in an F's df column.
+    if (v.size() != k || v[stat].dash ||
+        r.PairedOutside(s == meta::Statistic::F && df1 == k ? df : SIZE_MAX)) {
+      continue;
+    }
     Extracted e;
     meta::Reported rep;
     rep.statistic = s;
@@ -458,6 +525,9 @@ bool TestColumns(const Block& b, std::string_view text, std::vector<TableFind>& 
     } else if (df1 < k) {
       rep.df1 = v[df1].number.value;
       rep.df2 = v[df2].number.value;
+    } else if (v[df].second) {
+      rep.df1 = v[df].number.value;
+      rep.df2 = v[df].second->value;
     } else if (error_df) {
       rep.df1 = v[df].number.value;
       rep.df2 = *error_df;

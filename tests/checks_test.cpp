@@ -415,7 +415,12 @@ TEST(ReportedText, PassageCheckedAgainstItself) {
        "170) = 3.50, p = .061.",
        "counts with chi2 | χ²(1, N = 170) = 3.50, p = .061 | group 1: surgery group; group "
        "2: the group printed second | chi2(1, N = 170) = 3.50 reported, the table's counts give "
-       "chi2 = 2.24"},
+       "chi2 = 2.24 (1.69 with Yates' continuity correction)"},
+      // With Yates' continuity correction, as R's chisq.test prints a 2 x 2 table's: as right.
+      {"Deaths were 12/84 in the surgery group and 20/86 with medical care, \u03c7\u00b2(1, N = "
+       "170) = 1.69, p = .19.",
+       "counts with chi2 | \u03c7\u00b2(1, N = 170) = 1.69, p = .19 | group 1: surgery group; group "
+       "2: the group printed second | "},
       // A test in the next paragraph is another comparison's.
       {"Treated (M = 4.21, SD = 1.10, n = 40), untreated (M = 3.65, SD = 1.20, n = 38).\n\n"
        "t(76) = 3.50, p = .001.",
@@ -482,130 +487,147 @@ std::optional<TestReading> TestOf(const quorvane::cli::Extracted& e) {
 // coder would not take); what it misses or refuses is counted and printed, beside statcheck's
 // reading of the same passages' tests.
 TEST(ReportedText, ReadsArticlesAsACoderDoes) {
-  struct Passage {
-    std::string title, text;
-    std::vector<std::string> wanted;
-  };
-  std::ifstream in(QUORVANE_META_REFERENCE "/article_passages.txt", std::ios::binary);
-  std::vector<Passage> passages;
-  for (std::string line; std::getline(in, line);) {
-    if (line == "----") {
-      passages.emplace_back();
-    } else if (passages.empty()) {
-      continue;  // the file's own comments
-    } else if (line.starts_with("## ")) {
-      passages.back().title = line.substr(3);
-    } else if (line.starts_with("=> ")) {
-      passages.back().wanted.push_back(line.substr(3));
-    } else {
-      passages.back().text += line + "\n";
-    }
-  }
-  ASSERT_GT(passages.size(), 60u);
-  // Per kind of reading: right, misread, refused, missed; and records read that no coder takes.
-  // Partly: what is read is right, but not all of it (the groups' sizes printed elsewhere).
-  enum Outcome { right, misread, refused, missed, partly };
-  std::map<std::string, std::array<int, 5>> score, statcheck_score;
-  int extra = 0;
-  const auto statcheck = ReadReference(QUORVANE_META_REFERENCE "/passages_statcheck.csv");
-  for (std::size_t k = 0; k < passages.size(); ++k) {
-    const Passage& p = passages[k];
-    std::vector<quorvane::cli::Extracted> found;
-    quorvane::cli::ExtractAll(p.text, '.', [&](const auto& e) { found.push_back(e); });
-    std::vector<bool> used_row(found.size()), used_test(found.size());
-    std::vector<TestReading> by_statcheck;
-    for (std::size_t i = 1; i < statcheck.size(); ++i) {
-      const auto& r = statcheck[i];  // passage,statistic,df1,df2,value
-      if (ReadNumber(r[0]) != static_cast<double>(k + 1)) continue;
-      TestReading t{r[1], {}, ReadNumber(r[4])};
-      if (!r[2].empty()) t.df.push_back(ReadNumber(r[2]));
-      if (!r[3].empty()) t.df.push_back(ReadNumber(r[3]));
-      by_statcheck.push_back(t);
-    }
-    const bool table = p.title.find("table") != std::string::npos;
-    for (const std::string& w : p.wanted) {
-      const auto test = ParseTest(w);
-      const std::string kind = test ? "test statistics" : table ? "table rows" : [&] {
-        const std::string first = w.substr(0, w.find(' '));
-        return first == "means" || first == "medians" || first == "counts"
-                   ? std::string("descriptives and counts")
-                   : std::string("effects with intervals");
-      }();
-      Outcome outcome = missed;
-      // The first record, not yet taken, that `fits`; marked taken.
-      const auto take = [&](std::vector<bool>& used, auto fits) {
-        for (std::size_t i = 0; i < found.size(); ++i) {
-          if (!used[i] && fits(found[i])) {
-            used[i] = true;
-            return true;
-          }
-        }
-        return false;
-      };
-      const auto refused_here = [&](const std::string& number) {
-        return take(used_row, [&](const auto& e) {
-          return !e.error.empty() && e.text.find(number) != std::string::npos;
-        });
-      };
-      if (test) {
-        const auto same_name = [&](const auto& e) {
-          return TestOf(e) && TestOf(e)->statistic == test->statistic;
-        };
-        outcome = take(used_test, [&](const auto& e) { return TestOf(e) == *test; }) ? right
-                  : take(used_test, same_name)                                       ? misread
-                  : refused_here(w.substr(w.rfind(' ') + 1))                         ? refused
-                                                                                     : missed;
-        const auto at = std::find(by_statcheck.begin(), by_statcheck.end(), *test);
-        const bool same_kind = std::any_of(by_statcheck.begin(), by_statcheck.end(),
-                                           [&](const auto& t) { return t.statistic == test->statistic; });
-        ++statcheck_score[kind][at != by_statcheck.end() ? right : same_kind ? misread : missed];
+  // The first set, and a second one written after extract was mended on the first.
+  for (const std::string set : {"", "_2"}) {
+    struct Passage {
+      std::string title, text;
+      std::vector<std::string> wanted;
+    };
+    std::ifstream in(QUORVANE_META_REFERENCE "/article_passages" + set + ".txt", std::ios::binary);
+    std::vector<Passage> passages;
+    for (std::string line; std::getline(in, line);) {
+      if (line == "----") {
+        passages.emplace_back();
+      } else if (passages.empty()) {
+        continue;  // the file's own comments
+      } else if (line.starts_with("## ")) {
+        passages.back().title = line.substr(3);
+      } else if (line.starts_with("=> ")) {
+        passages.back().wanted.push_back(line.substr(3));
       } else {
-        std::istringstream words(w);
-        std::string name;
-        words >> name;
-        std::vector<std::pair<std::string, std::string>> cells;
-        for (std::string pair; words >> pair;) {
-          cells.emplace_back(pair.substr(0, pair.find('=')), pair.substr(pair.find('=') + 1));
+        passages.back().text += line + "\n";
+      }
+    }
+    ASSERT_GE(passages.size(), 30u);
+    // Per kind of reading: right, misread, refused, missed; and records read that no coder takes.
+    // Partly: what is read is right, but not all of it (the groups' sizes printed elsewhere).
+    enum Outcome { right, misread, refused, missed, partly };
+    std::map<std::string, std::array<int, 5>> score, statcheck_score;
+    int extra = 0;
+    const auto statcheck =
+        ReadReference(QUORVANE_META_REFERENCE "/passages" + set + "_statcheck.csv");
+    for (std::size_t k = 0; k < passages.size(); ++k) {
+      const Passage& p = passages[k];
+      std::vector<quorvane::cli::Extracted> found;
+      quorvane::cli::ExtractAll(p.text, '.', [&](const auto& e) { found.push_back(e); });
+      std::vector<bool> used_row(found.size()), used_test(found.size());
+      std::vector<TestReading> by_statcheck;
+      for (std::size_t i = 1; i < statcheck.size(); ++i) {
+        const auto& r = statcheck[i];  // passage,statistic,df1,df2,value
+        if (ReadNumber(r[0]) != static_cast<double>(k + 1)) continue;
+        TestReading t{r[1], {}, ReadNumber(r[4])};
+        if (!r[2].empty()) t.df.push_back(ReadNumber(r[2]));
+        if (!r[3].empty()) t.df.push_back(ReadNumber(r[3]));
+        by_statcheck.push_back(t);
+      }
+      const bool table = p.title.find("table") != std::string::npos;
+      for (const std::string& w : p.wanted) {
+        const auto test = ParseTest(w);
+        const std::string kind =
+            test    ? "test statistics"
+            : table ? "table rows"
+                    : [&] {
+                        const std::string first = w.substr(0, w.find(' '));
+                        return first == "means" || first == "medians" || first == "counts"
+                                   ? std::string("descriptives and counts")
+                                   : std::string("effects with intervals");
+                      }();
+        Outcome outcome = missed;
+        // The first record, not yet taken, that `fits`; marked taken.
+        const auto take = [&](std::vector<bool>& used, auto fits) {
+          for (std::size_t i = 0; i < found.size(); ++i) {
+            if (!used[i] && fits(found[i])) {
+              used[i] = true;
+              return true;
+            }
+          }
+          return false;
+        };
+        const auto refused_here = [&](const std::string& number) {
+          return take(used_row, [&](const auto& e) {
+            return !e.error.empty() && e.text.find(number) != std::string::npos;
+          });
+        };
+        if (test) {
+          const auto same_name = [&](const auto& e) {
+            return TestOf(e) && TestOf(e)->statistic == test->statistic;
+          };
+          outcome = take(used_test, [&](const auto& e) { return TestOf(e) == *test; }) ? right
+                    : take(used_test, same_name)                                       ? misread
+                    : refused_here(w.substr(w.rfind(' ') + 1))                         ? refused
+                                                                                       : missed;
+          const auto at = std::find(by_statcheck.begin(), by_statcheck.end(), *test);
+          const bool same_kind =
+              std::any_of(by_statcheck.begin(), by_statcheck.end(),
+                          [&](const auto& t) { return t.statistic == test->statistic; });
+          ++statcheck_score[kind][at != by_statcheck.end() ? right : same_kind ? misread : missed];
+        } else {
+          std::istringstream words(w);
+          std::string name;
+          words >> name;
+          std::vector<std::pair<std::string, std::string>> cells;
+          for (std::string pair; words >> pair;) {
+            cells.emplace_back(pair.substr(0, pair.find('=')), pair.substr(pair.find('=') + 1));
+          }
+          const auto kind_of = [&](const auto& e) {
+            return e.statistic.substr(0, e.statistic.find(' ')) == name;
+          };
+          const auto has_all = [&](const auto& e) {
+            return std::all_of(cells.begin(), cells.end(), [&](const auto& c) {
+              return std::find(e.columns.begin(), e.columns.end(), c) != e.columns.end();
+            });
+          };
+          // Every value the record has is the coder's.
+          const auto within = [&](const auto& e) {
+            return std::all_of(e.columns.begin(), e.columns.end(), [&](const auto& c) {
+              return std::find(cells.begin(), cells.end(), c) != cells.end();
+            });
+          };
+          outcome = take(used_row, [&](const auto& e) { return kind_of(e) && has_all(e); }) ? right
+                    : take(used_row, [&](const auto& e) { return kind_of(e) && within(e); })
+                        ? partly
+                    : take(used_row, kind_of)            ? misread
+                    : refused_here(cells.front().second) ? refused
+                                                         : missed;
         }
-        const auto kind_of = [&](const auto& e) { return e.statistic.substr(0, e.statistic.find(' ')) == name; };
-        const auto has_all = [&](const auto& e) {
-          return std::all_of(cells.begin(), cells.end(), [&](const auto& c) {
-            return std::find(e.columns.begin(), e.columns.end(), c) != e.columns.end();
-          });
-        };
-        // Every value the record has is the coder's.
-        const auto within = [&](const auto& e) {
-          return std::all_of(e.columns.begin(), e.columns.end(), [&](const auto& c) {
-            return std::find(cells.begin(), cells.end(), c) != cells.end();
-          });
-        };
-        outcome = take(used_row, [&](const auto& e) { return kind_of(e) && has_all(e); }) ? right
-                  : take(used_row, [&](const auto& e) { return kind_of(e) && within(e); }) ? partly
-                  : take(used_row, kind_of)                                             ? misread
-                  : refused_here(cells.front().second)                                  ? refused
-                                                                                        : missed;
+        ++score[kind][outcome];
+      if (outcome != right) {
+        static constexpr const char* kSaid[] = {"", "misread", "refused", "missed", "partly read"};
+        std::printf("  %s: %s: %s\n", kSaid[outcome], p.title.c_str(), w.c_str());
       }
-      ++score[kind][outcome];
-      EXPECT_NE(outcome, misread) << p.title << ": " << w << " misread in\n" << p.text;
-    }
-    for (std::size_t i = 0; i < found.size(); ++i) {
-      if (found[i].error.empty() && !used_row[i] && !used_test[i]) {
-        ++extra;
-        ADD_FAILURE() << p.title << ": " << found[i].statistic << " read from \"" << found[i].text
-                      << "\", which a coder does not take";
+        EXPECT_NE(outcome, misread) << p.title << ": " << w << " misread in\n" << p.text;
+      }
+      for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found[i].error.empty() && !used_row[i] && !used_test[i]) {
+          ++extra;
+          ADD_FAILURE() << p.title << ": " << found[i].statistic << " read from \"" << found[i].text
+                        << "\", which a coder does not take";
+        }
       }
     }
+    std::printf("article_passages%s.txt, %zu passages:\n", set.c_str(), passages.size());
+    for (const auto& [kind, s] : score) {
+      std::printf(
+          "%-24s %3d wanted: %3d read right, %d partly (right, some missing), %d misread, "
+          "%2d refused, %2d missed\n",
+          kind.c_str(), s[0] + s[1] + s[2] + s[3] + s[4], s[0], s[4], s[1], s[2], s[3]);
+    }
+    for (const auto& [kind, s] : statcheck_score) {
+      std::printf("statcheck, %-14s %3d wanted: %3d read right, %d misread, %2d missed\n",
+                  kind.c_str(), s[0] + s[1] + s[3], s[0], s[1], s[3]);
+    }
+    std::printf("read where a coder takes nothing: %d\n", extra);
   }
-  for (const auto& [kind, s] : score) {
-    std::printf("%-24s %3d wanted: %3d read right, %d partly (right, some missing), %d misread, "
-                "%2d refused, %2d missed\n",
-                kind.c_str(), s[0] + s[1] + s[2] + s[3] + s[4], s[0], s[4], s[1], s[2], s[3]);
-  }
-  for (const auto& [kind, s] : statcheck_score) {
-    std::printf("statcheck, %-14s %3d wanted: %3d read right, %d misread, %2d missed\n",
-                kind.c_str(), s[0] + s[1] + s[3], s[0], s[1], s[3]);
-  }
-  std::printf("read where a coder takes nothing: %d\n", extra);
 }
 
 // Where a result stands in a paragraph: from its name to its last part, in the original bytes.

@@ -648,7 +648,8 @@ TEST(MetaRows, ReportedResultsFillAndCheck) {
   EXPECT_EQ(check[5], "");
   EXPECT_EQ(check[6], "t(40) = 2.75 reported, the row's columns give t = 1.73");
   EXPECT_EQ(check[7], "");
-  EXPECT_EQ(check[8], "chi2(1, N = 60) = 5.67 reported, the table's counts give chi2 = 6.67");
+  EXPECT_EQ(check[8], "chi2(1, N = 60) = 5.67 reported, the table's counts give chi2 = 6.67 (5.40 with "
+            "Yates' continuity correction)");
   EXPECT_EQ(check[9], "reported: no statistic (t, F, chi2, r, z, d or g) read");
   EXPECT_EQ(check[10],
             "F(1, 80) = 9.00 reported: df 80, but n1i + n2i - 2 = 18 (10 + 10); the row's sizes "
