@@ -1,6 +1,6 @@
 // Every result of a text (a results section, a page of a PDF saved as text), one record each:
 // where it stands, what it reads, its checks, and the columns a study row would take from it.
-// For `quorvane-calc extract` and the study sheet's "Paste results…".
+// For `quorvane-calc extract`, the study sheet's "Read an article…" and the R package's qv_extract.
 #pragma once
 
 #include <cstddef>
