@@ -1,8 +1,9 @@
 // The web page in headless Chromium, side by side in one run (medians of N alternating loads):
 // its size; the time from navigation until the first calculation can run, against the same page
 // without its WebAssembly (a stand-in hands the page its layout and computes nothing); and the
-// time from a click to its result shown (the click handled, and the next frame painted).
-// Usage: node bench/web_bench.mjs build/web/quorvane.html [ROUNDS]
+// time from a click to its result shown (the click handled, and the next frame painted); and,
+// where a second page is given (the page of an earlier commit), its start beside this one's.
+// Usage: node bench/web_bench.mjs build/web/quorvane.html [ROUNDS] [BASELINE.html]
 import {readFileSync, writeFileSync, mkdtempSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
@@ -12,6 +13,7 @@ import {launch} from "../tests/web/browser.mjs";
 
 const file = process.argv[2];
 const rounds = Number(process.argv[3] || 21);
+const baseline = process.argv[4];
 const html = readFileSync(file, "utf8");
 const median = v => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const browser = await launch();
@@ -40,7 +42,7 @@ async function load(path) {
   const ms = await page.evaluate(() => performance.getEntriesByName("ready")[0].startTime);
   return {page, ms, wall: Date.now() - start};
 }
-const ready = [], bareReady = [], clicks = [], handled = [];
+const ready = [], bareReady = [], clicks = [], handled = [], baselineReady = [];
 for (let i = 0; i < rounds; ++i) {
   const {page, ms} = await load(file);
   ready.push(ms);
@@ -61,6 +63,11 @@ for (let i = 0; i < rounds; ++i) {
   const b = await load(bareFile);
   bareReady.push(b.ms);
   await b.page.close();
+  if (baseline) {
+    const earlier = await load(baseline);
+    baselineReady.push(earlier.ms);
+    await earlier.page.close();
+  }
 }
 await browser.close();
 const size = readFileSync(file).length;
@@ -68,5 +75,11 @@ console.log(`quorvane.html: ${size} bytes (${(size / 1024).toFixed(0)} KiB), med
 console.log(`  first calculation can run after ${median(ready).toFixed(1)} ms; the same page ` +
             `without its WebAssembly is ready after ${median(bareReady).toFixed(1)} ms; ratio ` +
             `${(median(ready) / median(bareReady)).toFixed(2)}`);
+if (baseline) {
+  const earlierSize = readFileSync(baseline).length;
+  console.log(`  ${baseline} (${earlierSize} bytes): first calculation can run after ` +
+              `${median(baselineReady).toFixed(1)} ms; this page's start against it: ratio ` +
+              `${(median(ready) / median(baselineReady)).toFixed(2)}`);
+}
 console.log(`  click to result: handled (core and labels) in ${median(handled).toFixed(2)} ms, ` +
             `painted with the next frame after ${median(clicks).toFixed(2)} ms (a frame: 16.7 ms)`);

@@ -90,6 +90,8 @@ const QuorvaneArticle = (() => {
         pages.push(pageText(await page.getTextContent()));
         page.cleanup();
         progress(n, doc.numPages);
+        // pdf.js on this thread answers by promises alone: the page answers between pages.
+        await new Promise(resolve => setTimeout(resolve));
       }
       return pages;
     } finally {

@@ -1108,12 +1108,34 @@
     const pasteFile = $("paste-file");
     let pasted = [];
     let pagesSaid = "";  // what reading the chosen file said (pages that are pictures)
-    function readPasted() {
-      const answer = call("quorvane_sheet_extract", pasteText.value, mark === "," ? 44 : 46);
-      pasted = answer.results || [];
+    // A text is read a page at a time (a form feed starts a page), the page answering between
+    // pages: a long article's hundreds of results are read without holding it. A later reading
+    // stops an earlier one.
+    let readings = 0, readingPages = false;
+    async function readPasted() {
+      const mine = ++readings;
+      const pages = pasteText.value.split("\f");
+      const found = [];
+      let answered = performance.now();
+      readingPages = true;
+      $("paste-add").disabled = true;
+      for (let i = 0; i < pages.length; ++i) {
+        const answer = call("quorvane_sheet_extract", pages[i], mark === "," ? 44 : 46);
+        for (const r of answer.results || []) found.push({...r, page: i + 1});
+        if (i + 1 < pages.length && performance.now() - answered > 30) {
+          $("paste-found").textContent = `Reading page ${i + 1} of ${pages.length}…`;
+          await frame();
+          if (mine !== readings) return;
+          answered = performance.now();
+        }
+      }
+      if (mine !== readings) return;
+      readingPages = false;
+      pasted = found;
       pasteList.replaceChildren();
       let read = 0;
-      const paged = pasted.some(r => r.page > 1);
+      const paged = pages.length > 1;
+      const items = document.createDocumentFragment();
       pasted.forEach((r, i) => {
         const li = document.createElement("li");
         const label = document.createElement("label");
@@ -1135,9 +1157,10 @@
         }
         label.append(box, text);
         li.appendChild(label);
-        pasteList.appendChild(li);
+        items.appendChild(li);
         if (!r.error) ++read;
       });
+      pasteList.appendChild(items);
       const refused = pasted.length - read;
       $("paste-found").textContent = (!pasteText.value.trim() ? "" : !pasted.length
           ? "No result found: a result reads as t(38) = 2.10, F(1, 28) = 9.00, r(48) = .30, " +
@@ -1209,6 +1232,8 @@
     });
     const closePaste = () => {
       ++reading;  // a file still being read is left
+      ++readings;
+      readingPages = false;
       pasteFile.value = "";
       pagesSaid = "";
     };
@@ -1216,7 +1241,7 @@
     $("paste-cancel").addEventListener("click", () => pasteDialog.close());
     $("paste-add").addEventListener("click", () => {
       // Text changed since it was read: the new reading is shown to choose from, not added.
-      if (pasteTimer) {
+      if (pasteTimer || readingPages) {
         clearTimeout(pasteTimer);
         pasteTimer = 0;
         return readPasted();
