@@ -601,10 +601,16 @@ TEST(ReportedText, ReadsArticlesAsACoderDoes) {
                                                          : missed;
         }
         ++score[kind][outcome];
-      if (outcome != right) {
-        static constexpr const char* kSaid[] = {"", "misread", "refused", "missed", "partly read"};
-        std::printf("  %s: %s: %s\n", kSaid[outcome], p.title.c_str(), w.c_str());
-      }
+        // A table's cells: each value of a row the coder takes, a test's value one cell.
+        if (table) {
+          const int values = test ? 1 : static_cast<int>(std::count(w.begin(), w.end(), '='));
+          score["table cells"][outcome] += values;
+        }
+        if (outcome != right) {
+          static constexpr const char* kSaid[] = {"", "misread", "refused", "missed",
+                                                  "partly read"};
+          std::printf("  %s: %s: %s\n", kSaid[outcome], p.title.c_str(), w.c_str());
+        }
         EXPECT_NE(outcome, misread) << p.title << ": " << w << " misread in\n" << p.text;
       }
       for (std::size_t i = 0; i < found.size(); ++i) {
