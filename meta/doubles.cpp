@@ -95,7 +95,10 @@ std::string Shortest(double value) {
 }
 
 std::string Operand(double value) {
-  return value < 0 ? "(" + Shortest(value) + ")" : Shortest(value);
+  if (!(value < 0)) return Shortest(value);
+  // Appended: GCC 12 warns falsely (-Wrestrict) on "(" + std::string at -O3.
+  std::string bracketed = "(";
+  return bracketed.append(Shortest(value)).append(")");
 }
 
 }  // namespace quorvane::meta

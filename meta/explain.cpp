@@ -258,7 +258,7 @@ std::string Explain(Measure measure) {
       "Fleiss, J. L., Levin, B. and Paik, M. C. (2003). Statistical Methods for Rates and\n"
       "Proportions, 3rd ed. Wiley.\n"
       "Values follow R metafor's escalc (Viechtbauer 2010) with its default settings.\n";
-  text += "\n" + ExplainAcross();
+  text.append("\n").append(ExplainAcross());
   return text;
 }
 
