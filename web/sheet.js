@@ -1108,9 +1108,9 @@
     const pasteFile = $("paste-file");
     let pasted = [];
     let pagesSaid = "";  // what reading the chosen file said (pages that are pictures)
-    // A text is read a page at a time (a form feed starts a page), the page answering between
-    // pages: a long article's hundreds of results are read without holding it. A later reading
-    // stops an earlier one.
+    // A text is read a page at a time (a form feed starts a page), a long page a piece at a
+    // time, the page answering between them: a long article's hundreds of results are read
+    // without holding it. A later reading stops an earlier one.
     let readings = 0, readingPages = false;
     async function readPasted() {
       const mine = ++readings;
@@ -1120,23 +1120,37 @@
       readingPages = true;
       $("paste-add").disabled = true;
       for (let i = 0; i < pages.length; ++i) {
-        const answer = call("quorvane_sheet_extract", pages[i], mark === "," ? 44 : 46);
-        for (const r of answer.results || []) found.push({...r, page: i + 1});
-        if (i + 1 < pages.length && performance.now() - answered > 30) {
-          $("paste-found").textContent = `Reading page ${i + 1} of ${pages.length}…`;
-          await frame();
-          if (mine !== readings) return;
-          answered = performance.now();
+        // A long page (a text file has one) in pieces of about 64 kB cut at blank lines, where no
+        // result runs across; each piece's lines counted on from the last.
+        for (let at = 0, line = 0; at < pages[i].length;) {
+          let end = at + 65536 >= pages[i].length ? pages[i].length
+                                                  : pages[i].indexOf("\n\n", at + 65536);
+          end = end < 0 ? pages[i].length : end;
+          const piece = pages[i].slice(at, end);
+          const answer = call("quorvane_sheet_extract", piece, mark === "," ? 44 : 46);
+          for (const r of answer.results || []) found.push({...r, page: i + 1, line: r.line + line});
+          for (let k = piece.indexOf("\n"); k >= 0; k = piece.indexOf("\n", k + 1)) ++line;
+          at = end;
+          if (performance.now() - answered > 30 && (at < pages[i].length || i + 1 < pages.length)) {
+            $("paste-found").textContent = pages.length > 1
+                ? `Reading page ${i + 1} of ${pages.length}…`
+                : `Reading: ${Math.round(at / pages[i].length * 100)}%…`;
+            await frame();
+            if (mine !== readings) return;
+            answered = performance.now();
+          }
         }
       }
       if (mine !== readings) return;
       readingPages = false;
       pasted = found;
       pasteList.replaceChildren();
-      let read = 0;
       const paged = pages.length > 1;
       const items = document.createDocumentFragment();
-      pasted.forEach((r, i) => {
+      // An article has a few hundred results at most; a longer text's are listed up to a
+      // thousand, the rest said (a list of tens of thousands takes the browser seconds to lay out).
+      const LISTED = 1000;
+      pasted.slice(0, LISTED).forEach((r, i) => {
         const li = document.createElement("li");
         const label = document.createElement("label");
         const box = document.createElement("input");
@@ -1158,16 +1172,19 @@
         label.append(box, text);
         li.appendChild(label);
         items.appendChild(li);
-        if (!r.error) ++read;
       });
       pasteList.appendChild(items);
+      const read = pasted.filter(r => !r.error).length;
       const refused = pasted.length - read;
       $("paste-found").textContent = (!pasteText.value.trim() ? "" : !pasted.length
           ? "No result found: a result reads as t(38) = 2.10, F(1, 28) = 9.00, r(48) = .30, " +
             "\u03c7\u00b2(1, N = 90) = 4.20, z = 2.2 or d = 0.45; two groups' M = 4.21, " +
             "SD = 1.10 or 12 of 84; or OR 2.10, 95% CI 1.30\u20133.40."
           : `${read} ${read === 1 ? "result" : "results"} found` +
-            (refused ? `, ${refused} not read (said below)` : "") + ".") + pagesSaid;
+            (refused ? `, ${refused} not read (said below)` : "") +
+            (pasted.length > LISTED ? `; the first ${LISTED} are listed: read the text a part at ` +
+                                      "a time, or all of it with quorvane-calc extract" : "") +
+            ".") + pagesSaid;
       updatePasteAdd();
     }
     function updatePasteAdd() {
