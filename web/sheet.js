@@ -1114,7 +1114,7 @@
     let readings = 0, readingPages = false;
     async function readPasted() {
       const mine = ++readings;
-      const pages = pasteText.value.split("\f");
+      const pages = (shownText() ?? pasteText.value).split("\f");
       const found = [];
       let answered = performance.now();
       readingPages = true;
@@ -1176,7 +1176,7 @@
       pasteList.appendChild(items);
       const read = pasted.filter(r => !r.error).length;
       const refused = pasted.length - read;
-      $("paste-found").textContent = (!pasteText.value.trim() ? "" : !pasted.length
+      $("paste-found").textContent = (!(shownText() ?? pasteText.value).trim() ? "" : !pasted.length
           ? "No result found: a result reads as t(38) = 2.10, F(1, 28) = 9.00, r(48) = .30, " +
             "\u03c7\u00b2(1, N = 90) = 4.20, z = 2.2 or d = 0.45; two groups' M = 4.21, " +
             "SD = 1.10 or 12 of 84; or OR 2.10, 95% CI 1.30\u20133.40."
@@ -1193,10 +1193,28 @@
       $("paste-add").textContent = chosen ? `Add ${chosen} ${chosen === 1 ? "study" : "studies"}`
                                           : "Add the chosen results";
     }
+    // A file's text, shown in the box where it is short; a long one (a megabyte takes the box
+    // seconds to lay out) is read from here, the box saying what it holds.
+    let chosenText = null;
+    const shownText = () => chosenText;
+    const showText = (text, name) => {
+      chosenText = null;
+      if (text.length <= 200000) {
+        pasteText.value = text;
+        return;
+      }
+      chosenText = text;
+      pasteText.value = "";
+      pasteText.placeholder = `The text of ${name} (${Math.round(text.length / 1000)} kB) is ` +
+                              "read but not shown here; type or paste here to read other text.";
+    };
+    const placeholder = pasteText.placeholder;
     let pasteTimer = 0;
     pasteText.addEventListener("input", () => {
       clearTimeout(pasteTimer);
       pagesSaid = "";
+      chosenText = null;  // what is typed is read from now on
+      pasteText.placeholder = placeholder;
       pasteTimer = setTimeout(() => {
         pasteTimer = 0;
         readPasted();
@@ -1214,7 +1232,7 @@
       if (mine !== reading) return;
       pagesSaid = "";
       if (!QuorvaneArticle.isPdf(bytes)) {
-        pasteText.value = new TextDecoder().decode(bytes);
+        showText(new TextDecoder().decode(bytes), file.name);
         return readPasted();
       }
       found.textContent = `Reading ${file.name}…`;
@@ -1238,7 +1256,7 @@
               `${pages.length} ${pictures.length === 1 ? "holds" : "hold"} no text (a picture ` +
               "of a page?): nothing read from " + (pictures.length === 1 ? "it." : "them.");
       }
-      pasteText.value = pages.join("\f");
+      showText(pages.join("\f"), file.name);
       readPasted();
     });
     pasteList.addEventListener("change", updatePasteAdd);
@@ -1284,7 +1302,8 @@
       rLines();
       plot();
       pasteDialog.close();
-      pasteText.value = "";
+      showText("", "");
+      pasteText.placeholder = placeholder;
       readPasted();
       say(`Added ${rows.length} ${rows.length === 1 ? "study" : "studies"} from the article: ` +
           "each reads its figures or its reported result; add the groups' sizes where it has them.");

@@ -907,6 +907,23 @@ function sheetFlows() {
       await page.waitForFunction(() => /cannot be read/.test(
           document.getElementById("paste-found").textContent), {timeout: 20000});
       expect(await page.$$eval("#paste-list li", all => all.length), 0);
+      // A long text file: read in pieces (the thousandth result stands in the fourth), not
+      // shown in the box, its first thousand results listed, each on its own line.
+      const long = join(scratch, "long.txt");
+      writeFileSync(long, Array.from({length: 1200}, (_, i) =>
+          `Study ${i + 1} ${"found the same difference again, ".repeat(6)}t(38) = 2.10, p = .042.`)
+          .join("\n\n"));
+      await (await page.$("#paste-file")).uploadFile(long);
+      await page.waitForFunction(() => /found/.test(
+          document.getElementById("paste-found").textContent), {timeout: 60000});
+      expect(await page.$eval("#paste-found", e => e.textContent),
+             "1200 results found; the first 1000 are listed: read the text a part at a time, or " +
+             "all of it with quorvane-calc extract.");
+      expect(await page.$$eval("#paste-list li", all => all.length), 1000);
+      expect(await page.$eval("#paste-list li:last-child", li => li.textContent),
+             "line 1999: t(38) = 2.10, p = .042");
+      expect(await page.$eval("#paste-text", t => [t.value, t.placeholder.startsWith(
+          "The text of long.txt (")]), ["", true]);
     }},
     {name: "sheet: the checks across the studies mark a study in its row and in the plot",
      stores: true, async run(page) {
