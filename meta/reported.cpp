@@ -1350,7 +1350,27 @@ std::vector<FoundEstimate> EstimatesIn(const Plain& plain, char decimal) {
     }
     std::size_t end = at.at;  // less the blanks read after it
     while (end > i && s[end - 1] == ' ') --end;
-    found.push_back({Estimate{*kind, *value, *ci}, original(i), original(end)});
+    Estimate estimate{*kind, *value, *ci};
+    {
+      // Its name ("aOR", "adjusted HR"), or its sentence up to it ("after adjustment for age"),
+      // says it is adjusted; the last such word counts ("unadjusted", "before adjustment": not).
+      std::size_t from = i;
+      while (from > 0 && i - from < 300 && !(s[from - 1] == '.' && s[from] == ' ')) --from;
+      std::string said;
+      for (std::size_t k = from; k < i + 12 && k < s.size(); ++k) said += Lower(s[k]);
+      const std::size_t last = said.rfind("adjust");
+      const auto before = [&](std::string_view word) {
+        return last != std::string::npos && last >= word.size() &&
+               said.compare(last - word.size(), word.size(), word) == 0;
+      };
+      const std::string_view name = s.substr(i, 3);
+      estimate.adjusted =
+          (last != std::string::npos && !before("un") && !before("before ") &&
+           !before("without ")) ||
+          (name.size() == 3 && (name[0] == 'a' || name[0] == 'A') &&
+           (name.substr(1) == "OR" || name.substr(1) == "RR" || name.substr(1) == "HR"));
+    }
+    found.push_back({estimate, original(i), original(end)});
     i = std::max(at.at, i + 1);
   }
   return found;

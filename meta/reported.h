@@ -96,6 +96,9 @@ struct Estimate {
   enum class Kind { OR, RR, HR, MD, SMD } kind = Kind::OR;
   Printed value;
   Part ci;
+  // Adjusted for other variables, as its name or its sentence says ("aOR", "adjusted HR",
+  // "after adjustment for age"): not what the groups' counts or means give.
+  bool adjusted = false;
 };
 const char* NameOf(Estimate::Kind kind);
 using FoundEstimate = FoundAt<Estimate>;

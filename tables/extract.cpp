@@ -95,6 +95,10 @@ void FillEstimate(const meta::Estimate& est, Extracted& e) {
   if (est.ci.level != 95) fill("ci.level", meta::Shortest(est.ci.level));
   if (est.kind == meta::Estimate::Kind::HR) e.note = "a hazard ratio: pooled under --measure GEN";
   if (est.kind == meta::Estimate::Kind::MD) e.note = "needs n1i and n2i beside it";
+  if (est.adjusted) {
+    Join(e.note, std::string("an adjusted ") + meta::NameOf(est.kind) +
+                     ": not what the groups' own counts or means give");
+  }
 }
 
 // Two groups' means printed one after the other, as a study row of two groups.

@@ -290,7 +290,7 @@ TEST(ReportedText, ReadsEstimatesWithTheirIntervals) {
   } cases[] = {
       {"OR 2.10, 95% CI 1.30\u20133.40", "OR 2.10 [1.30, 3.40] 95"},
       {"HR, 1.84; 95% CI, 1.32-2.57", "HR 1.84 [1.32, 2.57] 95"},
-      {"aOR = 1.62 [95% CI: 1.21, 2.17]", "OR 1.62 [1.21, 2.17] 95"},
+      {"aOR = 1.62 [95% CI: 1.21, 2.17]", "OR 1.62 [1.21, 2.17] 95 adjusted"},
       {"risk ratio, 0.89; 95% CI, 0.77 to 1.03", "RR 0.89 [0.77, 1.03] 95"},
       {"relative risk 0.62 (0.45 to 0.85)", "RR 0.62 [0.45, 0.85] 95"},
       {"mean difference \u22122.3 (95% CI \u22124.1 to \u22120.5)", "MD -2.3 [-4.1, -0.5] 95"},
@@ -307,13 +307,18 @@ TEST(ReportedText, ReadsEstimatesWithTheirIntervals) {
       {"The relative risk of death was 0.89 (95% CI, 0.77 to 1.03)", "RR 0.89 [0.77, 1.03] 95"},
       {"rate ratio 0.71; 95% CI 0.58 to 0.87", "RR 0.71 [0.58, 0.87] 95"},
       {"OR 0\u00b742, 95% CI 0\u00b731\u20130\u00b757", "OR 0.42 [0.31, 0.57] 95"},
+      // Adjusted, as its name or its sentence says; unadjusted and crude ones are not.
+      {"After adjustment for age, the HR was 0.71 (95% CI 0.55 to 0.92)",
+       "HR 0.71 [0.55, 0.92] 95 adjusted"},
+      {"The unadjusted OR was 2.10 (95% CI 1.30 to 3.40)", "OR 2.10 [1.30, 3.40] 95"},
+      {"Before adjustment, RR 0.80 (0.70 to 0.91)", "RR 0.80 [0.70, 0.91] 95"},
   };
   for (const auto& c : cases) {
     const std::string got =
         Readings<meta::Estimate>(meta::FindEstimates(c.text), [](const meta::Estimate& e) {
           return std::string(meta::NameOf(e.kind)) + " " + e.value.Text() + " [" +
                  e.ci.value.Text() + ", " + e.ci.upper.Text() + "] " +
-                 std::to_string(static_cast<int>(e.ci.level));
+                 std::to_string(static_cast<int>(e.ci.level)) + (e.adjusted ? " adjusted" : "");
         });
     ExpectReading(got, c.reading, c.text);
   }
