@@ -8,6 +8,11 @@
 
 namespace quorvane::meta {
 
+void Join(std::string& all, const std::string& one, const char* between) {
+  if (one.empty()) return;
+  all += (all.empty() ? "" : between) + one;
+}
+
 namespace {
 
 constexpr double kAlpha = 0.05;

@@ -9,6 +9,9 @@
 
 namespace quorvane::meta {
 
+// `one` appended to `all`, `between` them where both hold words: a row's notes and checks.
+void Join(std::string& all, const std::string& one, const char* between = "; ");
+
 // A number as a message writes it beside a printed one: to that one's decimals, at least two
 // ("2.31", "0.66").
 std::string Figure(double v, int decimals);

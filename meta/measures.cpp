@@ -173,11 +173,6 @@ Level ConfidenceLevel(double percent) {
 
 namespace {
 
-void Join(std::string& all, const std::string& one, const char* between = "; ") {
-  if (one.empty()) return;
-  all += (all.empty() ? "" : between) + one;
-}
-
 // How the row's values were made, for an audit: the route, the values used, the formulas, what
 // they gave, and where the direction came from.
 std::vector<std::string> Trail(const Route& route, const Study& s, const Effects& e,

@@ -568,6 +568,17 @@ std::variant<ReportedP, Refusal> PAfter(Cursor& at) {
   return p;
 }
 
+// Between the two ends of an interval or a range ("0.10, 0.80", "0.10; 0.80", "0.10-0.80",
+// "0.10 to 0.80"): passed over; whether one stood there.
+bool EndsApart(Cursor& at) {
+  at.Blanks();
+  if (at.Peek() == ',' || at.Peek() == ';' || at.Peek() == '-') {
+    ++at.at;
+    return true;
+  }
+  return at.Word("to");
+}
+
 // "95% CI [0.10, 0.80]", "CI = (0.10; 0.80)", "95% CI: 0.10 to 0.80", "95% CI 0.10-0.80".
 std::optional<Part> Interval(Cursor& at) {
   const std::size_t start = at.at;
@@ -607,12 +618,7 @@ std::optional<Part> Interval(Cursor& at) {
     at.at = start;
     return std::nullopt;
   }
-  at.Blanks();
-  if (at.Peek() == ',' || at.Peek() == ';') {
-    ++at.at;
-  } else if (!at.Word("to") && at.Peek() == '-') {
-    ++at.at;
-  }
+  EndsApart(at);
   const auto hi = at.Signed();
   if (!hi) {
     at.at = start;
@@ -1251,12 +1257,7 @@ std::optional<Part> IntervalAfter(Cursor& at) {
   if (!ci && close) {
     const std::size_t pair = at.at;
     const auto lo = at.Signed();
-    at.Blanks();
-    if (at.Peek() == ',' || at.Peek() == ';') {
-      ++at.at;
-    } else if (!at.Word("to") && at.Peek() == '-') {
-      ++at.at;
-    }
+    EndsApart(at);
     const auto hi = lo ? at.Signed() : std::nullopt;
     if (lo && hi) {
       ci = Part{Part::Kind::ci, *lo, *hi, 95};
@@ -1632,15 +1633,7 @@ std::vector<FoundDescriptive> DescriptivesIn(const Plain& plain, char decimal) {
       c.Blanks();
       if (c.Peek() == '=' || c.Peek() == ':') ++c.at;
       const auto low = c.Signed();
-      c.Blanks();
-      bool between = false;
-      if (c.Peek() == '-' || c.Peek() == ',') {
-        ++c.at;
-        between = true;
-      } else {
-        between = c.Word("to");
-      }
-      const auto high = between ? c.Signed() : std::nullopt;
+      const auto high = EndsApart(c) ? c.Signed() : std::nullopt;
       if (low && high) {
         PastUnit(c);
         c.Blanks();

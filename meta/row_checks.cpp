@@ -54,11 +54,6 @@ bool Rounded(Field f, const Route& route) {
   }
 }
 
-void Join(std::string& all, const std::string& one) {
-  if (one.empty()) return;
-  all += (all.empty() ? "" : "; ") + one;
-}
-
 }  // namespace
 
 Completed Complete(const Study& study, const Decimals& decimals, const Reported& r, Measure measure,

@@ -18,6 +18,7 @@ namespace quorvane::cli {
 namespace {
 
 namespace meta = quorvane::meta;
+using meta::Join;
 
 // Line ends and runs of blanks as one blank: a study's reported column is one line.
 std::string OneLine(std::string_view text) {
@@ -34,13 +35,6 @@ std::string OneLine(std::string_view text) {
     out += c;
   }
   return out;
-}
-
-// `one` added to `all`, "; " between.
-void Join(std::string& all, const std::string& one) {
-  if (one.empty()) return;
-  if (!all.empty()) all += "; ";
-  all += one;
 }
 
 }  // namespace
@@ -73,6 +67,15 @@ std::size_t PieceEnd(std::string_view text, std::size_t size) {
 
 namespace {
 
+// An SMD (or a g) printed with its interval, `e.value`: yi with the SE its interval gives, under
+// the measure SMD.
+void FillSmd(const meta::Part& ci, Extracted& e) {
+  const double z = meta::ConfidenceLevel(ci.level).quantile;
+  e.columns.emplace_back("yi", e.value);
+  e.columns.emplace_back("sei", meta::Shortest((ci.upper.value - ci.value.value) / (2 * z)));
+  e.columns.emplace_back("measure", "SMD");
+}
+
 // An estimate with its interval as a row meta computes: a ratio or a mean difference in its own
 // column with the interval's; an SMD as yi with the SE its interval gives.
 void FillEstimate(const meta::Estimate& est, Extracted& e) {
@@ -81,13 +84,7 @@ void FillEstimate(const meta::Estimate& est, Extracted& e) {
   };
   e.statistic = meta::NameOf(est.kind);
   e.value = est.value.Text();
-  if (est.kind == meta::Estimate::Kind::SMD) {
-    const double z = meta::ConfidenceLevel(est.ci.level).quantile;
-    fill("yi", e.value);
-    fill("sei", meta::Shortest((est.ci.upper.value - est.ci.value.value) / (2 * z)));
-    fill("measure", "SMD");
-    return;
-  }
+  if (est.kind == meta::Estimate::Kind::SMD) return FillSmd(est.ci, e);
   static constexpr const char* kColumn[] = {"ori", "rri", "hri", "mdi"};
   fill(kColumn[static_cast<int>(est.kind)], e.value);
   fill("ci.lo", est.ci.value.Text());
@@ -140,6 +137,14 @@ void FillCounts(const meta::Count& first, const meta::Count& second, Extracted& 
   e.columns.emplace_back("n2i", second.size.Text());
 }
 
+// Whether `word`, in lower case, is one of `list`.
+template <std::size_t N>
+bool Among(std::string_view word, const std::string_view (&list)[N]) {
+  std::string lower(word);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::find(std::begin(list), std::end(list), lower) != std::end(list);
+}
+
 // Words that name a group of people or animals: a name is taken only where one ends it, so that
 // the words before a figure that belong to the sentence ("scores were better") are not taken.
 bool GroupNoun(std::string_view word) {
@@ -149,9 +154,7 @@ bool GroupNoun(std::string_view word) {
       "men",      "boys",    "girls",    "students",  "subjects",   "mice",     "rats",
       "animals",  "placebo", "cases",    "users",    "nonusers",
       "smokers",  "nonsmokers", "infants", "pupils",  "teachers",   "volunteers", "trial"};
-  std::string lower(word);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return std::find(std::begin(kNouns), std::end(kNouns), lower) != std::end(kNouns);
+  return Among(word, kNouns);
 }
 
 // Whether a word cannot be part of a group's name ("than", "scored", "in").
@@ -162,10 +165,8 @@ bool NotName(std::string_view word) {
       "had",    "scored",   "showed", "reported", "higher",  "lower",    "more",   "less",
       "rated",  "performed", "among", "at",       "from",    "by",       "on",     "is",
       "are",    "mean",     "means",  "after",    "before",  "died",     "who",    "that"};
-  std::string lower(word);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return word.empty() || std::isdigit(static_cast<unsigned char>(word[0])) ||
-         std::find(std::begin(kNotName), std::end(kNotName), lower) != std::end(kNotName);
+         Among(word, kNotName);
 }
 
 bool WordByte(char ch) {
@@ -266,14 +267,13 @@ void FillResult(const meta::Reported& r, Extracted& e) {
   switch (r.statistic) {
     case meta::Statistic::t:
       fill("ti", e.value);
-      if (r.FractionalDf()) e.note += (e.note.empty() ? "" : "; ") + std::string("Welch df");
+      if (r.FractionalDf()) Join(e.note, "Welch df");
       break;
     case meta::Statistic::F:
       if (*r.df1 == 1) {
         fill("fi", meta::Printed{std::abs(r.value.value), r.value.decimals}.Text());
       } else {
-        e.note += (e.note.empty() ? "" : "; ") + std::string("an F of more than one effect df "
-                                                             "gives no d");
+        Join(e.note, "an F of more than one effect df gives no d");
       }
       break;
     case meta::Statistic::chisq:
@@ -281,8 +281,7 @@ void FillResult(const meta::Reported& r, Extracted& e) {
         fill("chisq", e.value);
         if (r.n) fill("ni", e.n);
       } else {
-        e.note += (e.note.empty() ? "" : "; ") +
-                  std::string("a chi-square of more than one df gives no phi");
+        Join(e.note, "a chi-square of more than one df gives no phi");
       }
       break;
     case meta::Statistic::r:
@@ -297,14 +296,10 @@ void FillResult(const meta::Reported& r, Extracted& e) {
       const auto ci = std::find_if(r.parts.begin(), r.parts.end(),
                                    [](const meta::Part& p) { return p.kind == meta::Part::Kind::ci; });
       if (ci == r.parts.end()) {
-        e.note += (e.note.empty() ? "" : "; ") +
-                  std::string("a g without its interval gives no variance: give its CI");
-        break;
+        Join(e.note, "a g without its interval gives no variance: give its CI");
+      } else {
+        FillSmd(*ci, e);
       }
-      const double z = meta::ConfidenceLevel(ci->level).quantile;
-      fill("yi", e.value);
-      fill("sei", meta::Shortest((ci->upper.value - ci->value.value) / (2 * z)));
-      fill("measure", "SMD");
       break;
     }
     case meta::Statistic::z:

@@ -160,6 +160,16 @@ std::optional<Value> ValueOf(std::string cell, char decimal) {
   return v;
 }
 
+// A p column's cell as the p it prints: "<.001" is p < .001.
+meta::ReportedP PrintedP(const Value& cell) {
+  meta::ReportedP p;
+  p.value = cell.number;
+  p.relation = cell.bound == '<'   ? meta::ReportedP::Relation::Less
+               : cell.bound == '>' ? meta::ReportedP::Relation::Greater
+                                   : meta::ReportedP::Relation::Equal;
+  return p;
+}
+
 // What a header's cell names.
 // mean_sd and mean_se: a mean with its spread in one cell, "M (SD)", "Mean ± SEM".
 enum class Col { label, mean, sd, se, mean_sd, mean_se, n, t, F, chisq, df, df1, df2, p, ss, ms, d,
@@ -392,12 +402,7 @@ bool GroupsInColumns(const Block& b, std::string_view text, std::vector<TableFin
       rep.statistic = statistic;
       rep.value = r.values[at].number;
       if (const std::ptrdiff_t p = test_col(Col::p); p < std::ptrdiff_t(r.values.size())) {
-        meta::ReportedP rp;
-        rp.value = r.values[p].number;
-        rp.relation = r.values[p].bound == '<'   ? meta::ReportedP::Relation::Less
-                      : r.values[p].bound == '>' ? meta::ReportedP::Relation::Greater
-                                                 : meta::ReportedP::Relation::Equal;
-        rep.p = rp;
+        rep.p = PrintedP(r.values[p]);
       }
       return rep;
     };
@@ -538,12 +543,7 @@ bool TestColumns(const Block& b, std::string_view text, std::vector<TableFind>& 
       continue;
     }
     if (p < k && !v[p].dash) {
-      meta::ReportedP rp;
-      rp.value = v[p].number;
-      rp.relation = v[p].bound == '<'   ? meta::ReportedP::Relation::Less
-                    : v[p].bound == '>' ? meta::ReportedP::Relation::Greater
-                                        : meta::ReportedP::Relation::Equal;
-      rep.p = rp;
+      rep.p = PrintedP(v[p]);
     }
     // A d column beside the test is held to it, as a d printed after a result is.
     if (d < k && !v[d].dash) rep.parts.push_back(meta::Part{meta::Part::Kind::d, v[d].number, {}, 95});

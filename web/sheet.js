@@ -1107,6 +1107,7 @@
     const pasteDialog = $("paste"), pasteText = $("paste-text"), pasteList = $("paste-list");
     const pasteFile = $("paste-file");
     let pasted = [];
+    let chosenText = null;  // a chosen file's long text, read but not shown in the box
     let pagesSaid = "";  // what reading the chosen file said (pages that are pictures)
     // A text is read a page at a time (a form feed starts a page), a long page a piece at a
     // time, the page answering between them: a long article's hundreds of results are read
@@ -1114,7 +1115,7 @@
     let readings = 0, readingPages = false;
     async function readPasted() {
       const mine = ++readings;
-      const pages = (shownText() ?? pasteText.value).split("\f");
+      const pages = (chosenText ?? pasteText.value).split("\f");
       const found = [];
       let answered = performance.now();
       readingPages = true;
@@ -1176,7 +1177,7 @@
       pasteList.appendChild(items);
       const read = pasted.filter(r => !r.error).length;
       const refused = pasted.length - read;
-      $("paste-found").textContent = (!(shownText() ?? pasteText.value).trim() ? "" : !pasted.length
+      $("paste-found").textContent = (!(chosenText ?? pasteText.value).trim() ? "" : !pasted.length
           ? "No result found: a result reads as t(38) = 2.10, F(1, 28) = 9.00, r(48) = .30, " +
             "\u03c7\u00b2(1, N = 90) = 4.20, z = 2.2 or d = 0.45; two groups' M = 4.21, " +
             "SD = 1.10 or 12 of 84; or OR 2.10, 95% CI 1.30\u20133.40."
@@ -1195,8 +1196,6 @@
     }
     // A file's text, shown in the box where it is short; a long one (a megabyte takes the box
     // seconds to lay out) is read from here, the box saying what it holds.
-    let chosenText = null;
-    const shownText = () => chosenText;
     const showText = (text, name) => {
       chosenText = null;
       if (text.length <= 200000) {
