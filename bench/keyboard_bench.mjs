@@ -43,7 +43,11 @@ async function code(path) {
   await page.waitForSelector("#status[data-ready=true]", {polling: "mutation"});
   await page.click("#view-studies");
   await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
-  const shortcuts = await page.evaluate(() => typeof QuorvaneFields !== "undefined");
+  // Pages with the kinds' shortcuts (a kind chosen by its letter, Ctrl+Enter for the next study):
+  // those whose scripts had globals had QuorvaneFields; the bundled ones have neither it nor
+  // QuorvaneKeep, which came before it.
+  const shortcuts = await page.evaluate(() => typeof QuorvaneFields !== "undefined" ||
+                                              typeof QuorvaneKeep === "undefined");
   let keys = 0, moves = 0;  // moves: the keys that are not characters typed
   const press = async (key, modifier) => {
     keys += 1;

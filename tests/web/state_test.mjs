@@ -1,0 +1,258 @@
+// The study sheet's rules (web/sheet/state.js), on Node.js: records in, sheet out. Tabs that
+// write over each other unseen, as browsers' storage allows for a moment, still end with every
+// study; what a paste fills, what an Open replaces and what undo restores.
+// Usage: node state_test.mjs PATH/TO/web/sheet/state.js
+import {resolve} from "node:path";
+import {pathToFileURL} from "node:url";
+
+const Keep = await import(pathToFileURL(resolve(process.argv[2])).href);
+const isField = name => ["ri", "ni", "m1i"].includes(name);
+
+function sheetOf(labels) {
+  const columns = ["study", "ri", "ni"];
+  return {measure: "SMD", level: 95, sep: ",", dec: ".", name: "s.csv", columns,
+          keys: Keep.keysOf(columns, isField), unsaved: false, epoch: "e0",
+          rows: labels.map(l => ({id: l, kind: "cor", cells: Keep.cellsOf({study: l, ri: "0.3"})}))};
+}
+const blank = () => sheetOf([]);
+
+// The browser's storage as tabs see it: the last write wins, whoever made it.
+let kept = null;
+function tab(name) {
+  const t = {name, sheet: Keep.copy(kept.sheet), seen: {...kept.seen}, pending: [], written: [],
+             writes: 0};
+  t.change = c => {
+    Keep.apply(t.sheet, c);
+    t.pending.push(c);
+  };
+  t.write = () => {
+    t.writes += 1;
+    t.seen = {...t.seen, [name]: t.writes};
+    kept = {seen: t.seen, sheet: Keep.copy(t.sheet)};
+    t.written.push({write: t.writes, changes: t.pending});
+    t.pending = [];
+  };
+  // Told of another tab's write: takes it, with its own changes it lacks written again.
+  t.catchUp = () => {
+    const merged = Keep.merge(kept, name, t.written, t.pending,
+                              s => (s ? Keep.copy(s) : blank()));
+    t.seen = merged.seen;
+    t.pending = merged.missing;
+    if (merged.sheet) t.sheet = merged.sheet;
+    if (t.pending.length) t.write();
+  };
+  return t;
+}
+const labelsOf = t => t.sheet.rows.map(r => r.cells.study).join();
+
+let failed = 0, checked = 0;
+function check(what, got, want) {
+  ++checked;
+  if (JSON.stringify(got) === JSON.stringify(want)) return;
+  ++failed;
+  console.log(`FAIL  ${what}: got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
+}
+
+const cases = [
+  {name: "a write overwritten unseen is written again, and both tabs end alike", run() {
+    const [a, b] = [tab("a"), tab("b")];
+    a.change({op: "set", id: "A", column: "study", key: "study", value: "A1"});
+    a.write();
+    // b has not seen a's write: its own overwrites it.
+    b.change({op: "insert", row: {id: "D", kind: "cor", cells: {study: "D"}}, after: "C"});
+    b.write();
+    a.catchUp();
+    b.catchUp();
+    a.catchUp();
+    return [labelsOf(a), labelsOf(b), kept.sheet.rows.map(r => r.cells.study).join()];
+  }, want: ["A1,B,C,D", "A1,B,C,D", "A1,B,C,D"]},
+  {name: "changes not yet written go on top of another tab's write", run() {
+    const [a, b] = [tab("a"), tab("b")];
+    b.change({op: "remove", id: "B"});
+    b.write();
+    a.change({op: "move", id: "A", after: "C"});
+    a.change({op: "set", id: "C", column: "ri", key: "ri", value: "0.5"});
+    a.catchUp();
+    b.catchUp();
+    return [labelsOf(a), labelsOf(b), a.sheet.rows.find(r => r.id === "C").cells.ri];
+  }, want: ["C,A", "C,A", "0.5"]},
+  {name: "a cleared sheet stays cleared; a change to a study no longer there is dropped", run() {
+    const [a, b] = [tab("a"), tab("b")];
+    a.change({op: "reset", sheet: {...blank(), epoch: "e1"}});
+    a.write();
+    b.change({op: "set", id: "A", column: "study", key: "study", value: "A2"});
+    b.catchUp();
+    b.change({op: "insert", row: {id: "F", kind: "cor", cells: {study: "F"}}, after: null});
+    b.write();
+    a.catchUp();
+    return [labelsOf(a), labelsOf(b), b.sheet.epoch];
+  }, want: ["F", "F", "e1"]},
+  {name: "a file opened in one tab replaces the sheet, whatever the other wrote unseen", run() {
+    const [a, b] = [tab("a"), tab("b")];
+    b.change({op: "set", id: "B", column: "study", key: "study", value: "B1"});
+    b.write();
+    const opened = {...sheetOf(["X", "Y"]), epoch: "e2"};
+    a.sheet = opened;
+    a.pending = [{op: "reset", sheet: opened}];
+    a.catchUp();  // told of b's write before its own
+    b.catchUp();
+    return [labelsOf(a), labelsOf(b)];
+  }, want: ["X,Y", "X,Y"]},
+  {name: "a coder's own column added, typed, renamed and moved in one tab, and typed in the " +
+         "other meanwhile, ends alike in both", run() {
+    const [a, b] = [tab("a"), tab("b")];
+    a.change({op: "column-add", name: "year", key: "year"});
+    a.change({op: "set", id: "A", column: "year", key: "year", value: "2001"});
+    a.write();
+    b.catchUp();
+    b.change({op: "set", id: "B", column: "year", key: "year", value: "2004"});
+    a.change({op: "column-rename", key: "year", name: "published", to: "published"});
+    a.change({op: "column-move", key: "published", by: -2});
+    a.write();
+    b.write();  // unseen by b, a's rename is overwritten: taken back by the next catch-up
+    a.catchUp();
+    b.catchUp();
+    a.catchUp();
+    const cells = t => t.sheet.rows.map(r => r.cells.published ?? r.cells.year ?? "").join();
+    return [a.sheet.columns, b.sheet.columns, cells(a), cells(b)];
+  }, want: [["study", "published", "ri", "ni"], ["study", "published", "ri", "ni"],
+            "2001,2004,", "2001,2004,"]},
+  {name: "a column removed takes its cells with it", run() {
+    const [a] = [tab("a")];
+    a.change({op: "column-add", name: "notes", key: "notes"});
+    a.change({op: "set", id: "C", column: "notes", key: "notes", value: "check SD"});
+    a.change({op: "column-remove", key: "notes"});
+    return [a.sheet.columns, "notes" in a.sheet.rows[2].cells];
+  }, want: [["study", "ri", "ni"], false]},
+  {name: "repeated, blank-padded and prototype names are columns of their own", run() {
+    const keys = Keep.keysOf(["study", " ri", "note", "note", "__proto__", ""], isField);
+    const cells = Keep.cellsOf({});
+    for (const k of keys) cells[k] = k;
+    return [keys, Object.keys(cells).length, Object.getPrototypeOf(cells)];
+  }, want: [["study", "ri", "note", "note\u00001", "__proto__", ""], 6, null]},
+];
+for (const c of cases) {
+  kept = {seen: {}, sheet: sheetOf(["A", "B", "C"])};
+  check(c.name, c.run(), c.want);
+}
+
+// --- One tab's rules -----------------------------------------------------------------------
+let serial = 0;
+const newId = () => `n${++serial}`;
+const applied = (sheet, records) => {
+  for (const r of records) Keep.apply(sheet, r);
+  return sheet;
+};
+const rowsOf = sheet => sheet.rows.map(r => `${r.id}:${r.kind}:` +
+                                            sheet.keys.map(k => r.cells[k] ?? "").join("|"));
+const nameIn = sheet => key => sheet.columns[sheet.keys.indexOf(key)] ?? key;
+const asKept = (row, key, raw) => raw.trim();
+
+// What a paste fills: rightwards from the box along the given columns, down the studies, new
+// studies of the first one's kind below the last; one undo takes it all back, every cell as
+// before.
+const pastes = [
+  {name: "a block within the studies", start: 0, columns: ["ri", "ni"],
+   block: [["0.5", "20"], ["0.6", "30"]],
+   want: ["A:cor:A|0.5|20", "B:cor:B|0.6|30", "C:cor:C|0.3|"], added: 0, cells: 4},
+  {name: "a block running past the last study makes new ones", start: 1, columns: ["ri", "ni"],
+   block: [["0.1"], ["0.2", "40"], ["0.3", "50"]],
+   want: ["A:cor:A|0.3|", "B:cor:B|0.1|", "C:cor:C|0.2|40", "n1:cor:|0.3|50"], added: 1, cells: 5},
+  {name: "cells beyond the last box are left out; a minus sign pasted is a hyphen-minus",
+   start: 2, columns: ["ni"], block: [["\u221212", "99", "98"]],
+   want: ["A:cor:A|0.3|", "B:cor:B|0.3|", "C:cor:C|0.3|-12"], added: 0, cells: 1},
+];
+for (const p of pastes) {
+  serial = 0;
+  const sheet = sheetOf(["A", "B", "C"]);
+  const before = [rowsOf(sheet), sheet.columns.join()];
+  const {records, undo, touched} = Keep.pasting(sheet, p.start, p.columns, p.block, newId, asKept,
+                                                nameIn(sheet));
+  applied(sheet, records);
+  check(`paste: ${p.name}`, [rowsOf(sheet), undo.added.length, undo.cells.length, touched.length],
+        [p.want, p.added, p.cells, p.block.length]);
+  applied(sheet, Keep.undoing(undo));
+  check(`paste: ${p.name}, undone`, [rowsOf(sheet), sheet.columns.join()], before);
+}
+
+// What undo restores after a delete: the study where it was, with a column removed meanwhile.
+{
+  const sheet = sheetOf(["A", "B", "C"]);
+  applied(sheet, [{op: "column-add", name: "notes", key: "notes"},
+                  {op: "set", id: "B", column: "notes", key: "notes", value: "SD from the CI"}]);
+  const {records, undo} = Keep.deleting(sheet, "B");
+  applied(sheet, [...records, {op: "column-remove", key: "notes"}]);
+  check("delete: gone", rowsOf(sheet), ["A:cor:A|0.3|", "C:cor:C|0.3|"]);
+  applied(sheet, Keep.undoing(undo));
+  check("delete, undone: back in its place, its column with it",
+        [rowsOf(sheet), sheet.columns], [["A:cor:A|0.3||", "B:cor:B|0.3||SD from the CI",
+                                          "C:cor:C|0.3||"], ["study", "ri", "ni", "notes"]]);
+  check("delete: a study not there", Keep.deleting(sheet, "Z"), null);
+}
+
+// What an Open replaces, and undo across it: a file opened (here or in another tab) is a new
+// sheet, and nothing of the sheet before can be undone into it.
+{
+  serial = 0;
+  const read = {sep: "\t", dec: ",", columns: ["study", "ri", " ni ", "ri"],
+                rows: [["X", "0.2", "30", "dup"], ["Y", "", "", ""]]};
+  const sheet = Keep.opened(read, "review.tsv", isField, newId, "e9");
+  check("open: named as a CSV file, keyed as meta reads it, every study with an id",
+        [sheet.name, sheet.keys, sheet.sep, sheet.dec, sheet.epoch, rowsOf(sheet), sheet.unsaved],
+        ["review.csv", ["study", "ri", "ni", "ri\u00001"], "\t", ",", "e9",
+         ["n1::X|0.2|30|dup", "n2::Y|||"], false]);
+  const [a, b] = [tab("a"), tab("b")];
+  const {records, undo} = Keep.deleting(a.sheet, "A");
+  records.forEach(a.change);
+  a.undo = [undo];
+  a.write();
+  b.catchUp();
+  b.sheet = sheet;
+  b.pending = [{op: "reset", sheet}];
+  b.write();
+  const before = a.sheet;
+  a.catchUp();
+  a.undo = Keep.historyAfter(a.undo, before, a.sheet);
+  check("undo across an Open in another tab: nothing left to undo, the opened sheet whole",
+        [a.undo.length, labelsOf(a)], [0, "X,Y"]);
+  const same = Keep.historyAfter([undo], before, {...before});
+  check("undo within one sheet: kept", same.length, 1);
+}
+
+// The table meta reads: RFC 4180 quoting, numbers (only they) written with the decimal comma
+// where the file takes one.
+{
+  const sheet = sheetOf([]);
+  applied(sheet, [{op: "column-add", name: "notes", key: "notes"},
+                  {op: "insert", row: {id: "Q", kind: "cor",
+                                       cells: {study: "Smith; \"2004\"", ri: "0.25", ni: "40",
+                                               notes: "1.5 from Fig. 2\nsee text"}}, after: null}]);
+  const isNumber = k => isField(k);
+  check("table: comma-separated", Keep.table(sheet, sheet.rows, isNumber),
+        'study,ri,ni,notes\n"Smith; ""2004""",0.25,40,"1.5 from Fig. 2\nsee text"\n');
+  check("table: semicolons with decimal commas", Keep.table(sheet, sheet.rows, isNumber, ";", ","),
+        'study;ri;ni;notes\n"Smith; ""2004""";0,25;40;"1.5 from Fig. 2\nsee text"\n');
+}
+
+// Which columns are the labels, the coder's own, and an earlier run's results.
+{
+  const outputs = ["yi", "vi", "ci.lb"], texts = ["note"];
+  const columns = {isRead: k => isField(k) || k === "reported", outputs, texts,
+                   results: new Set([...outputs, ...texts])};
+  const cases = [
+    {names: ["study", "ri", "ni", "year"], label: "study", own: ["year"]},
+    {names: ["ri", "author", "ni", "yi", "vi"], label: "author", own: []},
+    // yi and vi only, note not written with all of them: a column "note" is the coder's.
+    {names: ["yi", "vi", "note", "ri"], label: "note", own: []},
+    {names: ["yi", "vi", "ci.lb", "note", "trial", "arm"], label: "trial", own: ["arm"]},
+    {names: ["ri", "ni"], label: undefined, own: []},
+  ];
+  for (const c of cases) {
+    const sheet = {...Keep.blank("e"), columns: c.names, keys: Keep.keysOf(c.names, isField)};
+    check(`columns of ${c.names}`, [Keep.labelColumn(sheet, columns), Keep.ownColumns(sheet, columns)],
+          [c.label, c.own]);
+  }
+}
+
+console.log(`${checked - failed} of ${checked} checks passed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,135 @@
+// The Columns… dialog: the coder's own columns added, renamed, moved and deleted, and the
+// subgroup chosen. It changes the sheet only by records.
+
+const $ = id => document.getElementById(id);
+
+export function setUpColumns(app) {
+  const {FIELDS, FIRST, RESULTS, labelColumn, nameOf, ownColumns} = app;
+  // --- The coder's own columns -------------------------------------------------------------
+  const columnsDialog = $("columns");
+  function columnSaid(text, fault) {
+    $("columns-said").textContent = text;
+    $("columns-said").classList.toggle("fault", Boolean(fault));
+  }
+  // Why a name cannot be a column of the coder's own, or "".
+  function refusedName(name, except) {
+    if (!name) return "A column needs a name.";
+    if (FIELDS.has(name) || name === "reported") {
+      return `${name} is a column meta reads: choose the kind of statistic that has it.`;
+    }
+    if (RESULTS.has(name)) return `${name} is a column of the results.`;
+    if (app.sheet.columns.some((c, i) => app.sheet.keys[i] !== except && c.trim() === name)) {
+      return `There is a column ${name} already.`;
+    }
+    return "";
+  }
+  function listColumns() {
+    const list = $("columns-list");
+    list.replaceChildren();
+    const label = labelColumn();
+    const mine = [...(label !== undefined ? [label] : []), ...ownColumns(label)];
+    mine.forEach((key, i) => {
+      const li = document.createElement("li");
+      const name = document.createElement("input");
+      name.type = "text";
+      name.value = nameOf(key);
+      name.setAttribute("aria-label", `Name of the column ${nameOf(key)}` +
+                        (key === label ? " (the studies' labels)" : ""));
+      name.addEventListener("change", () => {
+        const to = name.value.trim();
+        const why = refusedName(to, key);
+        if (why) {
+          name.value = nameOf(key);
+          return columnSaid(why, true);
+        }
+        app.change({op: "column-rename", key, name: to, to});
+        columnSaid(`Renamed the column to ${to}.`);
+        columnsChanged();
+      });
+      li.append(name);
+      if (key === label) li.append(" (the studies' labels)");
+      for (const [text, what, by] of [["↑", "Move up", -1], ["↓", "Move down", 1]]) {
+        const neighbour = mine[i + by];
+        if (!neighbour || key === label || neighbour === label) continue;
+        const b = document.createElement("button");
+        b.type = "button";
+        const symbol = document.createElement("span");
+        symbol.setAttribute("aria-hidden", "true");
+        symbol.textContent = text;
+        b.append(symbol);
+        const words = document.createElement("span");
+        words.className = "visually-hidden";
+        words.textContent = `${what}, ${nameOf(key)}`;
+        b.append(words);
+        b.addEventListener("click", () => {
+          app.change({op: "column-move", key, by: app.sheet.keys.indexOf(neighbour) - app.sheet.keys.indexOf(key)});
+          columnSaid(`Moved ${nameOf(key)} ${by < 0 ? "up" : "down"}.`);
+          columnsChanged();
+        });
+        li.append(b);
+      }
+      const remove = document.createElement("button");
+      remove.type = "button";
+      remove.textContent = "Delete";
+      remove.setAttribute("aria-label", `Delete the column ${nameOf(key)}`);
+      remove.addEventListener("click", () => {
+        const filled = app.sheet.rows.filter(r => (r.cells[key] ?? "") !== "").length;
+        if (filled && !confirm(`Delete the column ${nameOf(key)} and what ${filled} ` +
+                               `${filled === 1 ? "study holds" : "studies hold"} in it?`)) return;
+        const name = nameOf(key);
+        app.change({op: "column-remove", key});
+        columnSaid(`Deleted the column ${name}.`);
+        columnsChanged();
+        $("column-name").focus();
+      });
+      li.append(remove);
+      list.appendChild(li);
+    });
+  }
+  function columnsChanged() {
+    app.render(Math.max(app.tbody.children.length, FIRST));
+    listColumns();
+    listSubgroups();
+  }
+  // The subgroup: one of the coder's columns, whose values group the summaries.
+  function listSubgroups() {
+    const choice = $("subgroup");
+    choice.replaceChildren(new Option("none", ""));
+    for (const key of ownColumns()) choice.add(new Option(nameOf(key), key));
+    choice.value = app.sheet.keys.includes(app.sheet.subgroup) ? app.sheet.subgroup : "";
+  }
+  $("subgroup").addEventListener("change", () => {
+    app.change({op: "subgroup", key: $("subgroup").value});
+    columnSaid($("subgroup").value ? `The plot gives each ${nameOf($("subgroup").value)}'s summary.`
+                                   : "No subgroups.");
+    app.rLines();
+    app.plot();
+  });
+  $("columns-open").addEventListener("click", () => {
+    columnSaid("");
+    listColumns();
+    listSubgroups();
+    columnsDialog.showModal();
+    $("column-name").focus();
+  });
+  const addColumn = () => {
+    const name = $("column-name").value.trim();
+    const why = refusedName(name);
+    if (why) return columnSaid(why, true);
+    // With no label column yet, the first column of one's own would become the labels.
+    if (labelColumn() === undefined) app.change({op: "column-add", name: "study", key: "study"});
+    app.change({op: "column-add", name, key: name});
+    $("column-name").value = "";
+    columnSaid(`Added the column ${name}: type it in each study.`);
+    columnsChanged();
+    $("column-name").focus();
+  };
+  $("column-add").addEventListener("click", addColumn);
+  $("column-name").addEventListener("keydown", e => {
+    if (e.key === "Enter") {
+      e.preventDefault();
+      addColumn();
+    }
+  });
+  $("columns-close").addEventListener("click", () => columnsDialog.close());
+}

@@ -1,0 +1,136 @@
+// The sheet's files: opened as meta reads them, saved, copied and audited as meta writes them,
+// and the R lines that redo the summary in metafor.
+
+const $ = id => document.getElementById(id);
+
+export function setUpFiles(app) {
+  const {SLICE, call, computeShown, download, frame, kindsFromRoutes, labelColumn, mark, meta, options, say,
+         table} = app;
+  function fileText(sep, dec) {
+    const answer = call("quorvane_sheet_compute",
+                        JSON.stringify({...options(sep, dec), file: true, results: false}),
+                        table(app.sheet.rows, sep, dec));
+    if (answer.error) {
+      if (!answer.failed) say(answer.error, true);
+      return null;
+    }
+    return answer.file;
+  }
+
+  // A long sheet takes seconds to write: the click is answered first, so that it is seen heard.
+  async function answerFirst(what) {
+    if (app.sheet.rows.length <= SLICE) return;
+    say(`${what} ${app.sheet.rows.length.toLocaleString()} studies…`);
+    await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve)));
+  }
+  $("save").addEventListener("click", async () => {
+    await answerFirst("Saving");
+    const text = fileText(app.sheet.sep, app.sheet.dec);
+    if (text === null) return;
+    download(app.sheet.name, "text/csv", text);
+    app.change({op: "saved"});
+    say(`Saved as ${app.sheet.name} (your browser's downloads).`);
+  });
+  $("copy").addEventListener("click", async () => {
+    const text = fileText("\t", mark);
+    if (text === null) return;
+    try {
+      await navigator.clipboard.writeText(text);
+      say("The table is copied: paste it into a spreadsheet.");
+    } catch {
+      say("This browser did not allow copying; save the file instead.", true);
+    }
+  });
+
+  // How every effect size was made, as quorvane-calc meta --audit writes it, for the file
+  // that Save CSV writes (named with its SHA-256, so that the two can be told to belong).
+  $("audit").addEventListener("click", async () => {
+    await answerFirst("Writing the audit page of");
+    const text = fileText(app.sheet.sep, app.sheet.dec);
+    if (text === null) return;
+    let sha256 = "not worked out: this browser offers no SHA-256 to this page";
+    if (crypto.subtle) {
+      const digest = await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text));
+      sha256 = [...new Uint8Array(digest)].map(b => b.toString(16).padStart(2, "0")).join("");
+    }
+    const answer = call("quorvane_sheet_audit",
+                        JSON.stringify({...options(), name: app.sheet.name, sha256}), table(app.sheet.rows));
+    if (answer.error) return answer.failed || say(answer.error, true);
+    download(app.sheet.name.replace(/\.csv$/i, "") + "-audit.html", "text/html", answer.page);
+    say(`The audit page of ${app.sheet.name} is saved (your browser's downloads).`);
+  });
+
+  function rLines() {
+    const reader = app.sheet.sep === ";" ? "read.csv2" : app.sheet.sep === "\t" ? "read.delim" : "read.csv";
+    const name = app.sheet.name.replace(/["\\]/g, "\\$&");
+    // The studies' labels by the column's place (R would mangle an unusual name); a ratio
+    // shown as a ratio, as the plot here shows it.
+    const at = app.sheet.keys.indexOf(labelColumn());
+    const ratio = meta.ratios.includes(app.sheet.measure);
+    const options = [...(at >= 0 ? [`slab = dat[[${at + 1}]]`] : []),
+                     ...(ratio ? ["atransf = exp"] : []), "addpred = TRUE"];
+    const model = app.sharedStudies().repeated
+        ? "dat$es_id <- seq_len(nrow(dat))  # several effects of one study: not independent\n" +
+          "res <- rma.mv(yi, vi, random = ~ 1 | study/es_id, data = dat)"
+        : "res <- rma(yi, vi, data = dat)";
+    const group = app.sheet.keys.includes(app.sheet.subgroup) ? app.sheet.keys.indexOf(app.sheet.subgroup) : -1;
+    const bySubgroup = group >= 0
+        ? `\n# each subgroup's summary, as the plot gives it\n` +
+          `sub <- lapply(split(dat, dat[[${group + 1}]]), function(d) rma(yi, vi, data = d)); sub\n` +
+          "# the test of subgroup differences between them: its QE, as the summary gives it\n" +
+          "rma(sapply(sub, coef), sei = sapply(sub, function(m) m$se), method = \"FE\")"
+        : "";
+    $("r-code").textContent = `library(metafor); dat <- ${reader}("${name}")\n` +
+                              `${model}; res${ratio ? "; predict(res, transf = exp)" : ""}\n` +
+                              `forest(res, ${options.join(", ")})` + bySubgroup;
+  }
+
+  // --- Opening ---------------------------------------------------------------------------
+  $("open").addEventListener("click", () => $("file").click());
+  $("file").addEventListener("change", async () => {
+    const file = $("file").files[0];
+    $("file").value = "";
+    if (!file) return;
+    // Asked after a reload too: whether the studies were saved is kept with them.
+    if (app.sheet.unsaved && app.sheet.rows.length &&
+        !confirm("Opening a file replaces the sheet, which has changes not saved to a file. Open it?")) {
+      return;
+    }
+    open(file.name, new Uint8Array(await file.arrayBuffer()));
+  });
+
+  // Opens a file's bytes (or a text) as meta reads them; a file meta refuses leaves the sheet
+  // as it was.
+  async function open(name, bytes) {
+    if (typeof bytes === "string") bytes = new TextEncoder().encode(bytes);
+    say(`Reading ${name}…`);
+    await frame();
+    // Read a piece at a time, the page answering every 50 ms or so.
+    const PIECE = 1 << 18;
+    const rows = [];  // each study's cells, in the columns' order
+    let read = null, columns = null;
+    const mine = ++app.working;
+    let answered = performance.now();
+    for (let at = 0; at === 0 || at < bytes.length; at += PIECE) {
+      const last = at + PIECE >= bytes.length;
+      read = call("quorvane_sheet_read", bytes.subarray(at, at + PIECE), at === 0 ? 1 : 0,
+                  last ? 1 : 0);
+      if (read.error) return read.failed || say(`${name} cannot be read: ${read.error}.`, true);
+      columns ??= read.columns.length ? read.columns : null;
+      for (const cells of read.rows) rows.push(cells);
+      if (!last && performance.now() - answered > 50) {
+        say(`Reading ${name}: ${Math.round((at + PIECE) / bytes.length * 100)}%…`);
+        await frame();
+        if (mine !== app.working) return;
+        answered = performance.now();
+      }
+    }
+    const opened = app.opened({...read, columns: columns ?? read.columns, rows}, name);
+    app.replace(opened);
+    const done = await computeShown(`Opening ${name}`, kindsFromRoutes);
+    if (app.sheet !== opened || !done) return;
+    app.plot();
+    say(`Opened ${name}: ${app.sheet.rows.length} studies.`);
+  }
+  return {open, rLines};
+}

@@ -1,0 +1,293 @@
+// The study sheet as a value, and the rules that change it. A sheet is plain data ({columns,
+// keys, rows: [{id, kind, cells}], measure, level, sep, dec, name, subgroup, unsaved, epoch});
+// every change, typed here or made in another tab, is a small record (a cell set, a study
+// inserted, moved or removed, a column added, the measure, a new sheet) applied to it by `apply`
+// alone, so that keeping, the other tabs, undo and the tests all see the same changes. Nothing
+// here touches the page or the browser's storage: the rules run on Node.js as they run here.
+
+// Blanks and tabs around a name, as meta trims a column's name before matching it.
+const trimmed = name => name.replace(/^[ \t]+|[ \t]+$/g, "");
+// Cells are looked up by a key of their column: the name meta matches for the columns it reads
+// (" m1i" is m1i), else the name as written, a repeated name told apart by a NUL and its count.
+export function keysOf(columns, isField) {
+  const seen = new Map();
+  return columns.map(name => {
+    const t = trimmed(name);
+    const base = isField(t) || t === "reported" ? t : name;
+    const n = seen.get(base) || 0;
+    seen.set(base, n + 1);
+    return n ? `${base}\u0000${n}` : base;
+  });
+}
+// A row's cells by key, with no prototype: a column named "__proto__" is a column.
+export const cellsOf = object => Object.assign(Object.create(null), object);
+
+// Applies a change to a sheet ({columns, keys, rows: [{id, kind, cells}], measure, unsaved,
+// epoch, ...}); false where it no longer applies (a study removed meanwhile).
+export function apply(sheet, change) {
+  const at = id => sheet.rows.findIndex(r => r.id === id);
+  const place = after => (after == null ? 0 : at(after) + 1 || sheet.rows.length);
+  const column = (name, key) => {
+    if (!sheet.keys.includes(key)) {
+      sheet.columns.push(name);
+      sheet.keys.push(key);
+    }
+  };
+  switch (change.op) {
+    case "set": {
+      const row = sheet.rows[at(change.id)];
+      if (!row) return false;
+      column(change.column, change.key);
+      row.cells[change.key] = change.value;
+      changed(row);
+      break;
+    }
+    case "kind": {
+      const row = sheet.rows[at(change.id)];
+      if (!row) return false;
+      row.kind = change.kind;
+      changed(row);
+      break;
+    }
+    case "insert":
+      if (at(change.row.id) >= 0) return false;
+      for (const [name, key] of change.columns || []) column(name, key);
+      sheet.rows.splice(place(change.after), 0,
+                        {id: change.row.id, kind: change.row.kind, cells: cellsOf(change.row.cells)});
+      break;
+    case "remove": {
+      const i = at(change.id);
+      if (i < 0) return false;
+      sheet.rows.splice(i, 1);
+      break;
+    }
+    case "move": {
+      const i = at(change.id);
+      if (i < 0) return false;
+      const [row] = sheet.rows.splice(i, 1);
+      sheet.rows.splice(place(change.after), 0, row);
+      break;
+    }
+    // The coder's own columns: added, renamed (its cells keyed anew), removed, moved.
+    case "column-add":
+      if (sheet.keys.includes(change.key)) return false;
+      column(change.name, change.key);
+      break;
+    case "column-rename": {
+      const i = sheet.keys.indexOf(change.key);
+      if (i < 0 || sheet.keys.includes(change.to)) return false;
+      sheet.columns[i] = change.name;
+      sheet.keys[i] = change.to;
+      if (sheet.subgroup === change.key) sheet.subgroup = change.to;
+      for (const row of sheet.rows) {
+        if (change.key in row.cells) {
+          row.cells[change.to] = row.cells[change.key];
+          delete row.cells[change.key];
+          changed(row);
+        }
+      }
+      break;
+    }
+    case "column-remove": {
+      const i = sheet.keys.indexOf(change.key);
+      if (i < 0) return false;
+      if (sheet.subgroup === change.key) sheet.subgroup = "";
+      sheet.columns.splice(i, 1);
+      sheet.keys.splice(i, 1);
+      for (const row of sheet.rows) {
+        if (change.key in row.cells) {
+          delete row.cells[change.key];
+          changed(row);
+        }
+      }
+      break;
+    }
+    case "column-move": {
+      const i = sheet.keys.indexOf(change.key), j = i + change.by;
+      if (i < 0 || j < 0 || j >= sheet.keys.length) return false;
+      for (const list of [sheet.columns, sheet.keys]) list.splice(j, 0, ...list.splice(i, 1));
+      break;
+    }
+    case "measure":
+      sheet.measure = change.measure;
+      break;
+    case "subgroup":  // the column whose values group the studies' summaries ("": none)
+      sheet.subgroup = change.key;
+      break;
+    case "reset":
+      Object.assign(sheet, copy(change.sheet));
+      break;
+    case "saved":
+      sheet.unsaved = false;
+      return true;
+    default:
+      return false;
+  }
+  if (change.op !== "reset") sheet.unsaved = true;
+  return true;
+}
+
+// The kept sheet with this tab's changes that it does not hold on top: those written since
+// the last of this tab's writes it holds (another tab overwrote them unseen), then those not
+// yet written. `written`: this tab's recent writes, {write, changes}; `take(kept sheet or
+// null)`: the sheet this tab works on from it. The answer: {sheet, seen, missing}, missing
+// being the changes to write again; sheet null where a file opened or a sheet cleared here
+// replaces whatever is kept (the sheet here is then already the one to keep).
+export function merge(kept, tab, written, pending, take) {
+  const seen = {...(kept?.seen || {})};
+  const missing = [...written.filter(w => w.write > (seen[tab] || 0)).flatMap(w => w.changes),
+                   ...pending];
+  if (missing.some(c => c.op === "reset")) return {sheet: null, seen, missing};
+  const sheet = take(kept?.sheet ?? null);
+  for (const c of missing) apply(sheet, c);
+  return {sheet, seen, missing};
+}
+
+// A sheet as kept: plain data, every row's cells as written.
+export const record = sheet => ({
+  measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec, name: sheet.name,
+  columns: sheet.columns, keys: sheet.keys, unsaved: sheet.unsaved, epoch: sheet.epoch,
+  subgroup: sheet.subgroup ?? "",
+  rows: sheet.rows.map(r => ({id: r.id, kind: r.kind, cells: r.cells})),
+});
+// A kept sheet's text, each row's from the texts of rows unchanged since the last write: a long
+// sheet is written every second while typing goes on.
+const rowTexts = new WeakMap();
+const rowText = r => {
+  let text = rowTexts.get(r);
+  if (text === undefined) {
+    text = JSON.stringify({id: r.id, kind: r.kind, cells: r.cells});
+    rowTexts.set(r, text);
+  }
+  return text;
+};
+// A row changed in place: its text is made again.
+export const changed = row => rowTexts.delete(row);
+export const text = sheet => {
+  const head = JSON.stringify({...record({...sheet, rows: []})});
+  return head.slice(0, -3) + "[" + sheet.rows.map(rowText).join(",") + "]}";
+};
+export const copy = sheet => JSON.parse(JSON.stringify(record(sheet)), (k, v) =>
+    (k === "cells" ? cellsOf(v) : v));
+
+
+// A new sheet, empty; its epoch names it (a sheet opened, cleared or taken from another copy
+// of the page is a new one, and undo never reaches across it).
+export const blank = epoch => ({measure: "SMD", level: 95, sep: ",", dec: ".", name: "studies.csv",
+                                columns: ["study"], keys: ["study"], rows: [], unsaved: false,
+                                subgroup: "", epoch});
+
+// A sheet as kept (or another copy's), as a tab holds it: cells by key, the keys worked out
+// here, a study without an id given one.
+export function fromKept(kept, isField, newId, epoch) {
+  const columns = kept.columns.map(String);
+  return {...blank(epoch), ...kept, columns, keys: keysOf(columns, isField),
+          unsaved: kept.unsaved ?? true,
+          rows: kept.rows.map(r => ({id: r.id || newId(), kind: r.kind, cells: cellsOf(r.cells)}))};
+}
+
+// A file as meta read it ({sep, dec, columns, rows: [[cell, ...]]}), as a new sheet: named as a
+// CSV file whatever its ending, its studies' kinds left for the core to say.
+export function opened(read, name, isField, newId, epoch) {
+  const keys = keysOf(read.columns, isField);
+  return {...blank(epoch), sep: read.sep, dec: read.dec, name: name.replace(/\.(tsv|txt)$/i, ".csv"),
+          columns: read.columns, keys, rows: read.rows.map(cells => rowOf(keys, cells, newId))};
+}
+// One study from its cells in the columns' order.
+export function rowOf(keys, cells, newId) {
+  const row = {id: newId(), kind: "", cells: Object.create(null)};
+  keys.forEach((k, i) => (row.cells[k] = cells[i]));
+  return row;
+}
+
+// The columns: `columns` tells meta's ({isRead(key): read by meta, outputs, texts, results: every
+// name it writes}). An earlier run's results, which meta replaces: yi and vi always, the others
+// when all are there; a column of the coder's that shares a result's name is the coder's.
+export function resultKeys(sheet, columns) {
+  const all = [...columns.outputs, ...columns.texts].every(n => sheet.keys.includes(n));
+  return new Set(all ? columns.results : ["yi", "vi"]);
+}
+// The studies' labels: the first column neither read nor written by meta.
+export function labelColumn(sheet, columns) {
+  const written = resultKeys(sheet, columns);
+  return sheet.keys.find(k => !columns.isRead(k) && !written.has(k));
+}
+// The coder's own columns: neither read nor written by meta, nor the labels.
+export function ownColumns(sheet, columns, label = labelColumn(sheet, columns)) {
+  const written = resultKeys(sheet, columns);
+  return sheet.keys.filter(k => k !== label && !columns.isRead(k) && !written.has(k));
+}
+
+// Studies as a table for meta, written with `sep` and `dec` (numbers are kept with a full stop,
+// `isNumber(key)` says which are); a field quoted as RFC 4180 quotes it.
+export function table(sheet, rows, isNumber, sep = sheet.sep, dec = sheet.dec) {
+  const swap = t => t.replace(/[.,]/g, c => (c === "." ? "," : "."));
+  const field = t => (t.includes(sep) || /["\r\n]/.test(t) ? `"${t.replaceAll('"', '""')}"` : t);
+  const numeric = sheet.keys.map(k => isNumber(k) && dec === ",");
+  const lines = [sheet.columns.map(field).join(sep)];
+  for (const r of rows) {
+    lines.push(sheet.keys.map((k, i) => field(numeric[i] ? swap(r.cells[k] ?? "")
+                                                          : r.cells[k] ?? "")).join(sep));
+  }
+  return lines.join("\n") + "\n";
+}
+
+// --- Undo --------------------------------------------------------------------------------------
+// What undoes a change is kept as it was made: a study deleted ({type: "delete", row, after}), a
+// block pasted ({type: "paste", cells: [{id, key, column, before}], added: [ids]}). `undoing`
+// gives the records that take it back.
+
+// Deleting a study: the record, and what brings the study back where it was.
+export function deleting(sheet, id) {
+  const index = sheet.rows.findIndex(r => r.id === id);
+  if (index < 0) return null;
+  return {records: [{op: "remove", id}],
+          undo: {type: "delete", row: sheet.rows[index], after: sheet.rows[index - 1]?.id ?? null,
+                 // its columns' names, for a column removed meanwhile to come back with it
+                 columns: Object.fromEntries(sheet.keys.map((k, i) => [k, sheet.columns[i]]))}};
+}
+
+// A block of cells (lines of cells) pasted at study `start` from its box `columns[0]` rightwards
+// along `columns` (the study's boxes from there) and down the studies, new studies of the first
+// one's kind made below the last; `value(row, key, raw)` is a cell's text as kept. The records,
+// and what takes the whole block back.
+export function pasting(sheet, start, columns, block, newId, value, nameOf) {
+  const records = [];
+  const undo = {type: "paste", cells: [], added: []};
+  const kind = sheet.rows[start].kind;
+  let last = sheet.rows.at(-1)?.id;
+  const touched = [];
+  block.forEach((line, i) => {
+    let row = sheet.rows[start + i];
+    if (!row) {
+      row = {id: newId(), kind, cells: Object.create(null)};
+      records.push({op: "insert", row: {id: row.id, kind, cells: {}}, after: last});
+      undo.added.push(row.id);
+      last = row.id;
+    }
+    line.forEach((raw, j) => {
+      const key = columns[j];
+      if (key === undefined) return;
+      undo.cells.push({id: row.id, key, column: nameOf(key), before: row.cells[key] ?? ""});
+      records.push({op: "set", id: row.id, column: nameOf(key), key,
+                    value: value(row, key, raw.replace(/^\u2212/, "-"))});
+    });
+    touched.push(row.id);
+  });
+  return {records, undo, touched};
+}
+
+// The records that take back an undo entry, in the order to apply them.
+export function undoing(entry) {
+  if (entry.type === "delete") {
+    const columns = Object.keys(entry.row.cells).map(k => [entry.columns?.[k] ?? k, k]);
+    return [{op: "insert", row: entry.row, after: entry.after, columns}];
+  }
+  return [...entry.added.map(id => ({op: "remove", id})),
+          ...[...entry.cells].reverse().filter(c => !entry.added.includes(c.id))
+              .map(c => ({op: "set", id: c.id, column: c.column, key: c.key, value: c.before}))];
+}
+
+// The undo history once another sheet has come (a file opened, the sheet cleared, here or in
+// another tab): nothing of the sheet before can be undone into it.
+export const historyAfter = (undo, before, after) => (before.epoch === after.epoch ? undo : []);

@@ -1,0 +1,142 @@
+// Where the study sheet is kept: this browser's storage, under a key of this page's own path,
+// so that copies of the page in other folders keep sheets of their own. Tabs of one page share
+// the kept sheet; how a tab takes another's is state.js's merge.
+import {text} from "./state.js";
+
+const PREFIX = "quorvane.sheet:";
+const LEGACY = "quorvane.studies";  // the one key every copy of the page once shared
+
+// No browser keeps much more than ten million characters for a page by default (Chromium and
+// Firefox about five): a sheet surely longer is refused at once, as the browser would refuse
+// it, rather than after a second of writing its text. The bound is what its text holds at the
+// least: every cell's name and value with their quotes, and each row's id and kind.
+const LONGEST = 10.5e6;
+const leastLength = sheet => {
+  let n = 0;
+  for (const r of sheet.rows) {
+    n += 26;
+    for (const k in r.cells) n += k.length + (r.cells[k] ?? "").length + 6;
+  }
+  return n;
+};
+
+// Where this page's sheet is kept, and what other copies of the page keep. Beside the sheet,
+// a small "revision" says who wrote it last (a tab and its count of writes), how many studies
+// it holds and when: read without the sheet, and every write changes it, so that other tabs
+// are told. The sheet carries which writes of each tab it holds ("seen"): a tab whose write
+// another overwrote unseen (tabs' storage is in step only within a moment) writes it again.
+const summary = value => {
+  const [stamp = "", studies = "0", time = "0"] = (value || "").split(" ");
+  return {stamp, studies: Number(studies) || 0, time: Number(time) || 0};
+};
+export function store(path) {
+  const key = PREFIX + path;
+  const revisionKey = key + ":revision";
+  const behindKey = key + ":behind";
+  const get = k => {
+    try {
+      return localStorage.getItem(k);
+    } catch {
+      return null;
+    }
+  };
+  const revision = () => get(revisionKey) || "";
+  return {
+    key,
+    revision,
+    // The kept sheet, {revision, time, seen, sheet} or null; a sheet kept before pages kept
+    // their own is taken over by the first page to look (and then offered to the others).
+    read() {
+      let text = get(key);
+      if (text === null && get(LEGACY) !== null) {
+        try {
+          const legacy = JSON.parse(get(LEGACY));
+          localStorage.setItem(key, JSON.stringify({time: Date.now(), seen: {}, sheet: legacy}));
+          localStorage.setItem(revisionKey, `legacy ${legacy.rows?.length || 0} ${Date.now()}`);
+          localStorage.removeItem(LEGACY);
+          text = get(key);
+        } catch {
+          return null;
+        }
+      }
+      try {
+        const kept = JSON.parse(text || "null");
+        if (!kept || !Array.isArray(kept.sheet?.rows) || !Array.isArray(kept.sheet?.columns)) {
+          return null;
+        }
+        return {revision: revision(), time: kept.time, seen: kept.seen || {}, sheet: kept.sheet};
+      } catch {
+        return null;
+      }
+    },
+    // Keeps a sheet, with the writes it holds and this write's stamp; the new revision.
+    // Throws what the browser throws when it refuses.
+    write(sheet, seen, stamp) {
+      if (leastLength(sheet) > LONGEST) {
+        throw new DOMException("the sheet is longer than a browser keeps", "QuotaExceededError");
+      }
+      const time = Date.now();
+      localStorage.setItem(key, `{"time":${time},"seen":${JSON.stringify(seen)},"sheet":${text(sheet)}}`);
+      const next = `${stamp} ${sheet.rows.length} ${time}`;
+      localStorage.setItem(revisionKey, next);
+      if (get(behindKey) !== null) localStorage.removeItem(behindKey);
+      return next;
+    },
+    // Since when what was typed is not kept: the time of the first refused write.
+    behind: () => get(behindKey),
+    markBehind() {
+      try {
+        if (get(behindKey) === null) localStorage.setItem(behindKey, String(Date.now()));
+      } catch {
+        // Not even that fits; the page says so while it is open.
+      }
+    },
+    // Another tab kept this page's sheet.
+    watch(changed) {
+      addEventListener("storage", e => {
+        if (e.key === revisionKey || e.key === null) changed();
+      });
+    },
+    // Sheets of studies kept by copies of the page elsewhere (or before a move or rename),
+    // the latest first: {path, time, studies}.
+    others() {
+      const found = [];
+      try {
+        for (let i = 0; i < localStorage.length; ++i) {
+          const k = localStorage.key(i);
+          if (!k.startsWith(PREFIX) || !k.endsWith(":revision") || k === revisionKey) continue;
+          const {studies, time} = summary(localStorage.getItem(k));
+          const path = k.slice(PREFIX.length, -":revision".length);
+          if (studies && localStorage.getItem(PREFIX + path) !== null) {
+            found.push({path, time, studies});
+          }
+        }
+      } catch {
+        // Storage refused: nothing to offer.
+      }
+      return found.sort((a, b) => b.time - a.time);
+    },
+    // Another copy's sheet, as it is kept.
+    readOther: path => {
+      try {
+        return JSON.parse(get(PREFIX + path)).sheet;
+      } catch {
+        return null;
+      }
+    },
+  };
+}
+
+// Whether the page at `path` has studies to show when it opens: its own, or another's to
+// offer.
+export function anyKept(path) {
+  try {
+    if (localStorage.getItem(LEGACY) !== null ||
+        summary(localStorage.getItem(PREFIX + path + ":revision")).studies > 0) {
+      return true;
+    }
+    return store(path).others().length > 0;
+  } catch {
+    return false;
+  }
+}
