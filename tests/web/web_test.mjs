@@ -1424,6 +1424,72 @@ function keepingFlows() {
       const after = await yiVi(page, 1);
       if (!(after[0] > before[0])) throw new Error(`typed after: yi ${before[0]} then ${after[0]}`);
     }},
+    {name: "sheet: keys typed while 100,000 studies open and save all reach their boxes; Cancel " +
+           "stops a save; with its worker refused the page does the same work on its own thread",
+     stores: true, refusesWorker: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      const path = join(scratch, "typing.csv");
+      writeFileSync(path, "study,m1i,sd1i,n1i,m2i,sd2i,n2i\n" + Array.from({length: 100000}, (_, i) =>
+          `S${i + 1},${10 + i % 7},2,${20 + i % 9},9,2.5,30`).join("\n") + "\n");
+      // The same page with no worker source in its policy, as a browser refusing the worker runs it.
+      const refused = join(scratch, "no-worker.html");
+      writeFileSync(refused, readFileSync(process.argv[2], "utf8").replace("worker-src blob:; ", ""));
+      const message = () => page.$eval("#message", e => e.textContent);
+      const said = pattern => page.waitForFunction(
+          p => new RegExp(p).test(document.getElementById("message").textContent),
+          {timeout: 120000, polling: 20}, pattern.source);
+      const label = n => `#rows .study:nth-child(${n}) input.label`;
+      for (const worker of [true, false]) {
+        if (!worker) {
+          await page.evaluate(() => localStorage.clear());
+          await page.goto(pathToFileURL(refused).href);
+        }
+        await studies(page);
+        expect(await page.evaluate(() => window.quorvaneSheet.inWorker()), worker);
+        await page.click("#add");
+        await page.keyboard.type("T");
+        await (await page.$("#file")).uploadFile(path);
+        // Typed while the worker reads the file: the study typed in is the sheet's until the file
+        // replaces it. (On the page's own thread the keys wait for the reading, and come after.)
+        if (worker) {
+          await page.keyboard.type("ab", {delay: 10});
+          expect(await page.$eval(label(1), e => e.value), "Tab");
+        }
+        // Typed while the opened studies are computed, a slice at a time.
+        await page.waitForFunction(s => document.querySelector(s)?.value === "S1", {timeout: 120000,
+                                                                                    polling: 10},
+                                   label(1));
+        await page.focus(label(1));
+        await page.keyboard.press("End");
+        await page.keyboard.type("xyz", {delay: 15});
+        await said(/^Opened typing\.csv: 100000 studies/);
+        expect(await page.$eval(label(1), e => e.value), "S1xyz");
+        // Typed while the file is written: in the box and the sheet, not in the file saved.
+        await page.click("#save");
+        await page.focus(label(2));
+        await page.keyboard.press("End");
+        await page.keyboard.type("pq", {delay: 15});
+        await said(/^Saved/);
+        expect(await page.$eval(label(2), e => e.value), "S2pq");
+        expect(await message(), worker
+            ? "Saved as typing.csv (your browser's downloads), without the changes made while it " +
+              "was written: save again to keep them in the file."
+            // On the page's own thread the keys wait for the file, and come after it.
+            : "Saved as typing.csv (your browser's downloads).");
+        if (!worker) continue;
+        // Cancel stops a save: nothing saved, the sheet as it was, saving again works.
+        await page.evaluate(() => {
+          document.getElementById("save").click();
+          document.getElementById("cancel").click();
+        });
+        expect(await message(), "Cancelled: the sheet is as it was.");
+        await new Promise(done => setTimeout(done, 3000));
+        expect([await message(), await page.$eval("#cancel", e => e.hidden)],
+               ["Cancelled: the sheet is as it was.", true]);
+        await page.click("#save");
+        await said(/^Saved as typing\.csv \(your browser's downloads\)\.$/);
+      }
+    }},
   ];
 }
 
@@ -1443,8 +1509,9 @@ for (const flow of chosen) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const leaks = [];
+  // A blob: is the page's own bytes (the sheet's worker is made from one), never a connection.
   page.on("request", r => {
-    if (!/^(file|data):/.test(r.url())) leaks.push(r.url());
+    if (!/^(file|data|blob):/.test(r.url())) leaks.push(r.url());
   });
   page.on("pageerror", e => leaks.push("page error: " + e.message));
   await page.evaluateOnNewDocument(() => {
@@ -1467,8 +1534,10 @@ for (const flow of chosen) {
     await page.goto(pageUrl);
     await page.waitForSelector("#status[data-drawn=true]", {timeout: 15000});
     await flow.run(page);
-    // Nothing left the page; nothing was stored but a study sheet.
-    expect(leaks, []);
+    // Nothing left the page; nothing was stored but a study sheet. (A flow that runs the page
+    // with its worker refused hears the browser say so.)
+    expect(leaks.filter(l => !(flow.refusesWorker && /^Creating a worker from 'blob:|^blocked: blob$/.test(l))),
+           []);
     if (!flow.stores) {
       expect(await page.evaluate(() => localStorage.length + sessionStorage.length +
                                        document.cookie.length), 0);

@@ -4,7 +4,7 @@
 const $ = id => document.getElementById(id);
 
 export function setUpCompare(app) {
-  const {call, download, say, table} = app;
+  const {download, say, table} = app;
   // --- Two coders compared ----------------------------------------------------------------
   // A second coder's file against the sheet, as quorvane-calc meta --compare compares them:
   // what differs is listed, never changed; the merged file keeps the sheet's values and marks
@@ -17,9 +17,11 @@ export function setUpCompare(app) {
     if (!file) return;
     if (!app.sheet.rows.length) return say("Open or type the studies to compare first.", true);
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const answer = call("quorvane_sheet_compare",
-                        JSON.stringify({measure: app.sheet.measure, level: app.sheet.level}),
-                        table(app.sheet.rows), bytes);
+    // Compared off the page's thread: the sheet as it is now.
+    const answer = await app.work.call("quorvane_sheet_compare",
+                                       JSON.stringify({measure: app.sheet.measure, level: app.sheet.level}),
+                                       table(app.sheet.rows), bytes);
+    if (answer.cancelled) return;
     if (answer.error) return answer.failed || say(`${file.name}: ${answer.error}`, true);
     merged = answer.merged;
     const body = $("compare-table").tBodies[0];

@@ -4,14 +4,42 @@
 const $ = id => document.getElementById(id);
 
 export function setUpFiles(app) {
-  const {SLICE, call, computeShown, download, frame, kindsFromRoutes, labelColumn, mark, meta, options, say,
+  const {SLICE, computeShown, download, frame, kindsFromRoutes, labelColumn, mark, meta, options, say,
          table} = app;
-  function fileText(sep, dec) {
-    const answer = call("quorvane_sheet_compute",
-                        JSON.stringify({...options(sep, dec), file: true, results: false}),
-                        table(app.sheet.rows, sep, dec));
+  // Long work (a file read or written) can be stopped: Cancel is shown while it goes on, and
+  // the sheet stays as it was.
+  let serial = 0;
+  let working = 0;  // the work Cancel stops, or 0
+  const cancel = $("cancel");
+  function begin() {
+    working = ++serial;
+    cancel.hidden = false;
+    return working;
+  }
+  const going = mine => mine === working;
+  function end(mine) {
+    if (!going(mine)) return;
+    working = 0;
+    if (document.activeElement === cancel) $("save").focus();
+    cancel.hidden = true;
+  }
+  cancel.addEventListener("click", () => {
+    if (!working) return;
+    working = 0;
+    app.work.cancel();
+    cancel.hidden = true;
+    $("save").focus();
+    say("Cancelled: the sheet is as it was.");
+  });
+
+  // The sheet as meta writes it, worked out off the page's thread; null where it failed or was
+  // cancelled. Its table is the sheet as it is now: what is typed meanwhile is not in it.
+  async function fileText(sep, dec) {
+    const answer = await app.work.call("quorvane_sheet_compute",
+                                       JSON.stringify({...options(sep, dec), file: true, results: false}),
+                                       table(app.sheet.rows, sep, dec));
     if (answer.error) {
-      if (!answer.failed) say(answer.error, true);
+      if (!answer.failed && !answer.cancelled) say(answer.error, true);
       return null;
     }
     return answer.file;
@@ -24,40 +52,62 @@ export function setUpFiles(app) {
     await new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve)));
   }
   $("save").addEventListener("click", async () => {
-    await answerFirst("Saving");
-    const text = fileText(app.sheet.sep, app.sheet.dec);
-    if (text === null) return;
-    download(app.sheet.name, "text/csv", text);
-    app.change({op: "saved"});
-    say(`Saved as ${app.sheet.name} (your browser's downloads).`);
+    const mine = begin();
+    try {
+      await answerFirst("Saving");
+      const edits = app.edits;
+      const {name} = app.sheet;
+      const text = await fileText(app.sheet.sep, app.sheet.dec);
+      if (text === null || !going(mine)) return;
+      download(name, "text/csv", text);
+      // Changes typed while the file was written are not in it: the sheet is not saved.
+      if (edits !== app.edits) {
+        return say(`Saved as ${name} (your browser's downloads), without the changes made ` +
+                   "while it was written: save again to keep them in the file.");
+      }
+      app.change({op: "saved"});
+      say(`Saved as ${name} (your browser's downloads).`);
+    } finally {
+      end(mine);
+    }
   });
   $("copy").addEventListener("click", async () => {
-    const text = fileText("\t", mark);
-    if (text === null) return;
+    const mine = begin();
     try {
+      const text = await fileText("\t", mark);
+      if (text === null || !going(mine)) return;
       await navigator.clipboard.writeText(text);
       say("The table is copied: paste it into a spreadsheet.");
     } catch {
       say("This browser did not allow copying; save the file instead.", true);
+    } finally {
+      end(mine);
     }
   });
 
   // How every effect size was made, as quorvane-calc meta --audit writes it, for the file
   // that Save CSV writes (named with its SHA-256, so that the two can be told to belong).
   $("audit").addEventListener("click", async () => {
-    await answerFirst("Writing the audit page of");
-    const text = fileText(app.sheet.sep, app.sheet.dec);
-    if (text === null) return;
-    let sha256 = "not worked out: this browser offers no SHA-256 to this page";
-    if (crypto.subtle) {
-      const digest = await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text));
-      sha256 = [...new Uint8Array(digest)].map(b => b.toString(16).padStart(2, "0")).join("");
+    const mine = begin();
+    try {
+      await answerFirst("Writing the audit page of");
+      const rows = app.sheet.rows, {name} = app.sheet, settings = options();
+      const text = await fileText(app.sheet.sep, app.sheet.dec);
+      if (text === null || !going(mine)) return;
+      let sha256 = "not worked out: this browser offers no SHA-256 to this page";
+      if (crypto.subtle) {
+        const digest = await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text));
+        sha256 = [...new Uint8Array(digest)].map(b => b.toString(16).padStart(2, "0")).join("");
+      }
+      const answer = await app.work.call("quorvane_sheet_audit",
+                                         JSON.stringify({...settings, name, sha256}), table(rows));
+      if (answer.cancelled || !going(mine)) return;
+      if (answer.error) return answer.failed || say(answer.error, true);
+      download(name.replace(/\.csv$/i, "") + "-audit.html", "text/html", answer.page);
+      say(`The audit page of ${name} is saved (your browser's downloads).`);
+    } finally {
+      end(mine);
     }
-    const answer = call("quorvane_sheet_audit",
-                        JSON.stringify({...options(), name: app.sheet.name, sha256}), table(app.sheet.rows));
-    if (answer.error) return answer.failed || say(answer.error, true);
-    download(app.sheet.name.replace(/\.csv$/i, "") + "-audit.html", "text/html", answer.page);
-    say(`The audit page of ${app.sheet.name} is saved (your browser's downloads).`);
   });
 
   function rLines() {
@@ -103,27 +153,33 @@ export function setUpFiles(app) {
   // as it was.
   async function open(name, bytes) {
     if (typeof bytes === "string") bytes = new TextEncoder().encode(bytes);
+    const mine = begin(), latest = ++app.working;  // an earlier computation stops
+    const stopped = () => !going(mine) || latest !== app.working;
     say(`Reading ${name}…`);
     await frame();
-    // Read a piece at a time, the page answering every 50 ms or so.
+    // Read a piece at a time off the page's thread, the page saying how far it is.
     const PIECE = 1 << 18;
     const rows = [];  // each study's cells, in the columns' order
     let read = null, columns = null;
-    const mine = ++app.working;
     let answered = performance.now();
-    for (let at = 0; at === 0 || at < bytes.length; at += PIECE) {
-      const last = at + PIECE >= bytes.length;
-      read = call("quorvane_sheet_read", bytes.subarray(at, at + PIECE), at === 0 ? 1 : 0,
-                  last ? 1 : 0);
-      if (read.error) return read.failed || say(`${name} cannot be read: ${read.error}.`, true);
-      columns ??= read.columns.length ? read.columns : null;
-      for (const cells of read.rows) rows.push(cells);
-      if (!last && performance.now() - answered > 50) {
-        say(`Reading ${name}: ${Math.round((at + PIECE) / bytes.length * 100)}%…`);
-        await frame();
-        if (mine !== app.working) return;
-        answered = performance.now();
+    try {
+      for (let at = 0; at === 0 || at < bytes.length; at += PIECE) {
+        const last = at + PIECE >= bytes.length;
+        read = await app.work.call("quorvane_sheet_read", bytes.subarray(at, at + PIECE),
+                                   at === 0 ? 1 : 0, last ? 1 : 0);
+        if (stopped() || read.cancelled) return;
+        if (read.error) return read.failed || say(`${name} cannot be read: ${read.error}.`, true);
+        columns ??= read.columns.length ? read.columns : null;
+        for (const cells of read.rows) rows.push(cells);
+        if (!last && performance.now() - answered > 50) {
+          say(`Reading ${name}: ${Math.round((at + PIECE) / bytes.length * 100)}%…`);
+          await frame();
+          if (stopped()) return;
+          answered = performance.now();
+        }
       }
+    } finally {
+      end(mine);
     }
     const opened = app.opened({...read, columns: columns ?? read.columns, rows}, name);
     app.replace(opened);

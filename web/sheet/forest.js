@@ -20,19 +20,27 @@ export function setUpForest(app) {
   let acrossTimer = 0, acrossFor = "";
   function checkAcross() {
     clearTimeout(acrossTimer);
-    acrossTimer = setTimeout(() => {
+    acrossTimer = setTimeout(async () => {
       acrossTimer = 0;
       if (app.computing) return checkAcross();
-      const text = app.sheet.rows.length && app.sheet.keys.some(isRead) ? table(app.sheet.rows) : "";
+      const rows = app.sheet.rows;
+      const text = rows.length && app.sheet.keys.some(isRead) ? table(rows) : "";
       if (text === acrossFor) return;
       acrossFor = text;
-      const answer = text ? call("quorvane_sheet_compute",
-                                 JSON.stringify({...options(), results: false}), text)
+      const edits = app.edits;
+      const answer = text ? await app.work.call("quorvane_sheet_compute",
+                                                JSON.stringify({...options(), results: false}), text)
                           : {across: []};
+      if (acrossFor !== text) return;  // a later check is on its way
+      // Studies changed while they were checked (or the check was cancelled): checked again.
+      if (answer.cancelled || edits !== app.edits) {
+        acrossFor = "";
+        return checkAcross();
+      }
       if (answer.error) return;
       const before = app.across;
       app.across = new Map();
-      app.sheet.rows.forEach((row, i) => answer.across[i] && app.across.set(row.id, answer.across[i]));
+      rows.forEach((row, i) => answer.across[i] && app.across.set(row.id, answer.across[i]));
       const changed = app.sheet.rows.filter(r => (before.get(r.id) || "") !== (app.across.get(r.id) || ""));
       app.updateRows(changed);
       if (changed.length) drawPlot();

@@ -23,6 +23,7 @@ export function setUpKeeping(app) {
 
   // Applies a change made here and keeps it soon.
   function change(c) {
+    app.touched(c);
     apply(app.sheet, c);
     pending.push(c);
     keep();
@@ -94,6 +95,7 @@ export function setUpKeeping(app) {
     if (!merged.sheet) return;
     const before = app.sheet;
     app.sheet = merged.sheet;
+    app.touched({op: "reset"});
     // Undo never reaches across a sheet opened or cleared in another tab.
     app.undo = historyAfter(app.undo, before, app.sheet);
     refresh(before);
@@ -126,6 +128,7 @@ export function setUpKeeping(app) {
   // what this tab has not kept of the old one is dropped, undo forgets it, and the new one is
   // kept soon, or at once.
   function replace(next, now = false) {
+    app.touched({op: "reset"});
     app.sheet = next;
     app.results = new Map();
     app.undo = [];

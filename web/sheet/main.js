@@ -70,8 +70,10 @@ function setUp(firstCore) {
     computing: false,    // the plot waits for the end of a long computation
     say, download,
   };
-  // Every call into the core; a failure inside it is said, and the calculations start again.
+  // Every call into the page's core (a keystroke's row, the plot's summary); a failure inside it
+  // is said, and the calculations start again. The long work goes to the worker's core.
   const call = app.call = bridge.caller(firstCore, say);
+  const work = app.work = bridge.worker(call, say);
   const meta = app.meta = call("quorvane_sheet_routes");
   const FIELDS = app.FIELDS = new Set(meta.fields);
   // An effect size given as it is: read where a row has no route of its own.
@@ -134,6 +136,37 @@ function setUp(firstCore) {
     rows.forEach((r, i) => app.results.set(r.id, answer.rows[i]));
     return true;
   };
+  // What each study's answer was computed from: a change to a study counts in its version, one
+  // to the whole sheet (a column, the measure, another sheet) in the generation, and any change
+  // in the edits. An answer that comes back late, for a study changed since, is dropped.
+  app.versions = new Map();
+  app.generation = 0;
+  app.edits = 0;
+  app.touched = c => {
+    ++app.edits;
+    if (c.op === "set" || c.op === "kind") app.versions.set(c.id, (app.versions.get(c.id) || 0) + 1);
+    else if (c.op !== "saved") ++app.generation;
+  };
+  // Rows computed by the worker's core, the page answering meanwhile: true when done, false
+  // where it failed, null where it is to be asked again.
+  const computeOff = async rows => {
+    if (!rows.length || !app.sheet.keys.some(isRead)) return true;
+    const generation = app.generation;
+    const versions = rows.map(r => app.versions.get(r.id));
+    const answer = await work.call("quorvane_sheet_compute",
+                                   JSON.stringify({...options(), across: false}), table(rows));
+    if (answer.cancelled) return null;  // another's work was cancelled: asked again
+    if (answer.error) {
+      if (!answer.failed) say(answer.error, true);
+      return false;
+    }
+    // The whole sheet changed meanwhile (a column, the measure, another tab's sheet): asked again.
+    if (generation !== app.generation) return null;
+    rows.forEach((r, i) => {
+      if (app.versions.get(r.id) === versions[i]) app.results.set(r.id, answer.rows[i]);
+    });
+    return true;
+  };
   // Each row's kind is the route the core read it by.
   app.kindsFromRoutes = rows => {
     for (const row of rows) {
@@ -153,13 +186,17 @@ function setUp(firstCore) {
     const mine = ++app.working;
     try {
       // The first slice no longer than the rows first shown, so that they are painted soon.
-      for (let i = 0, next = FIRST; i < rows.length; i = next, next += SLICE) {
+      for (let i = 0, next = FIRST; i < rows.length;) {
         const part = rows.slice(i, next);
-        if (!compute(part)) return false;
+        // The first slice on the page's core, painted at once; the rest off the page's thread.
+        const done = i === 0 ? compute(part) : await computeOff(part);
+        if (mine !== app.working || done === false) return false;
+        if (done === null) continue;
         each(part, i);
-        if (next < rows.length) {
+        [i, next] = [next, next + SLICE];
+        if (i < rows.length) {
           app.computing = true;
-          say(`${what}: ${next.toLocaleString()} of ${rows.length.toLocaleString()} studies…`);
+          say(`${what}: ${i.toLocaleString()} of ${rows.length.toLocaleString()} studies…`);
           await app.frame();
           if (mine !== app.working) return false;
         }
@@ -231,5 +268,5 @@ function setUp(firstCore) {
   if (!app.tbody.children.length) app.render();  // no studies, or none computed
   sheetView.dataset.ready = "true";
   // For the tests and the benchmark: the sheet's own functions, nothing more.
-  window.quorvaneSheet = {open: app.open, count: () => app.sheet.rows.length};
+  window.quorvaneSheet = {open: app.open, count: () => app.sheet.rows.length, inWorker: work.inWorker};
 }
