@@ -216,6 +216,9 @@ async function studies(page) {
   await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
 }
 
+// The forest plot drawn: its summary, worked out off the page's thread, come and shown.
+const plotted = page => page.waitForSelector("#plot:not([aria-busy])", {timeout: 15000});
+
 // Adds a study of the route named `kind`, typing `values` ({column: text}) into its fields.
 // Another tab's change redraws the rows, and an element found a moment before may be gone when
 // it is clicked or focused; nothing was typed yet then, so the step is simply taken again.
@@ -390,6 +393,7 @@ function sheetFlows() {
         if (resaved !== saved) throw new Error(`${name}: saved again, the file changed`);
         const want = pooled.find(p => p.case === name);
         if (!want) continue;
+        await plotted(page);
         const got = await page.$eval("#plot-summary", e => ({...e.dataset}));
         for (const [key, column] of [["estimate", "estimate"], ["ci_lb", "ci.lb"],
                                      ["ci_ub", "ci.ub"], ["tau2", "tau2"], ["q", "QE"]]) {
@@ -473,6 +477,7 @@ function sheetFlows() {
       await openFile(page, path);
       expect(await page.$$eval("#rows input.label", all => all.map(e => e.value)), evil);
       // (The two rows hold the same values: the checks across the studies flag them, in time.)
+      await plotted(page);
       expect(await page.$eval("#plot svg", e => [...e.querySelectorAll("text")]
                                   .map(t => t.textContent.replace(/^\u2691 /, ""))
                                   .filter(t => t.startsWith("<"))),
@@ -606,6 +611,7 @@ function sheetFlows() {
                ["normand1999", "SMD", "0", "Standardised mean difference (Hedges' g; d for 2 × 2 tables)"]]) {
         await openFile(page, join(fixtures, name + ".csv"));
         await page.select("#measure", measure);
+        await plotted(page);
         const plot = await plotOf();
         const want = pooled.find(p => p.case === name);
         const weights = plot.squares.map(([, w]) => w);
@@ -722,9 +728,11 @@ function sheetFlows() {
                           "Park 2012,transfer,.18,40\n");
       await openFile(page, path);
       await page.select("#measure", "ZCOR");
+      await plotted(page);
       const names = await page.$$eval("#plot svg g > text:first-child", all => all.map(t => t.textContent));
       expect(names, ["Smith 2004: recall", "Smith 2004: recognition", "Lee 2010: recall",
                      "Park 2012: recall", "Park 2012: transfer"]);
+      await plotted(page);
       expect((await page.$eval("#plot-summary", e => e.textContent)).startsWith(
           "5 effects from 3 studies (the study column), 2 of them with several: effects of one " +
           "study are not independent"), true);
@@ -768,6 +776,7 @@ function sheetFlows() {
       await page.select("#subgroup", "design");
       await page.click("#columns-close");
       const pooled = readTable(join(fixtures, "pool_expected.csv"));
+      await plotted(page);
       const texts = await page.$$eval("#plot polygon.subgroup", all => all.map(
           p => p.nextElementSibling.textContent + " | " + p.nextElementSibling.nextElementSibling.textContent));
       const want = ["RCT", "quasi"].map(g => {
@@ -779,6 +788,7 @@ function sheetFlows() {
       expect(texts, want);
       // Whether they differ: Q between the two summaries, as rma gives it on them (QE, QEp).
       const between = pooled.find(c => c.case === "first_between");
+      await plotted(page);
       const said = await page.$eval("#plot-summary", e => ({...e.dataset, text: e.textContent}));
       near(Number(said.between_q), Number(between.QE), 1e-9, "Q between the subgroups");
       near(Number(said.between_q_p), Number(between.QEp), 1e-9, "its p");
@@ -938,6 +948,7 @@ function sheetFlows() {
       expect(row[0], "3");  // the fixture's study column numbers them; the third, Orpington-Moderate
       expect(row[1].startsWith("Across the studies: yi = -2.32 lies far from the other studies " +
                                "(studentized residual -3.2"), true);
+      await plotted(page);
       expect(await page.$$eval("#plot svg g text:first-child", all =>
           all.filter(t => t.textContent.startsWith("\u2691")).map(t => t.textContent)),
              ["\u2691 3"]);
@@ -976,6 +987,7 @@ function sheetFlows() {
       await page.waitForFunction(() => document.querySelectorAll("#rows .study .yi")[3]?.title,
                                  {timeout: 10000});
       expect(await yiVi(page, 4), [-0.2, 0.0625]);
+      await plotted(page);
       expect((await page.$eval("#plot-summary", e => e.textContent)).includes("of 4 studies"), true);
       const save = await saving(page);
       const saved = await save("#save", "given.csv");
@@ -1023,14 +1035,17 @@ function sheetFlows() {
           {timeout: 10000}).catch(() => {});
       expect(await page.$$eval("#rows .study", all => all.map(tr => tr.classList.contains("flagged"))),
              [false, true, false]);
+      await plotted(page);
       expect(await page.$$eval("#plot svg g text:first-child", all =>
           all.filter(t => t.textContent.startsWith("\u2691")).map(t => t.textContent)), ["\u2691 B"]);
+      await plotted(page);
       expect((await page.$eval("#plot-summary", e => e.textContent)).endsWith(
           "\u2691 marks 1 study whose checks say something: see the row."), true);
       // Mended, the mark goes.
       await page.click("#rows .study:nth-child(2) input[data-column=reported]", {clickCount: 3});
       await page.keyboard.type("r(50) = .30, p = .03");
       await page.waitForFunction(() => !document.querySelector("#rows .study.flagged"), {timeout: 10000});
+      await plotted(page);
       expect(await page.$$eval("#plot svg g text:first-child", all =>
           all.filter(t => t.textContent.startsWith("\u2691")).length), 0);
     }},

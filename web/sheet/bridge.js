@@ -86,6 +86,17 @@ export function caller(firstCore, say) {
   };
 }
 
+// A file the core wrote (its answer's `field`), as the page saves it: a Blob (made where the text
+// is, not on the page's thread, where a Blob of tens of megabytes takes seconds) and its SHA-256
+// in hex. Self-contained: the worker runs this function's own text too.
+async function asFile(answer, [type, field]) {
+  if (answer.error) return answer;
+  const bytes = new TextEncoder().encode(answer[field]);
+  const digest = crypto.subtle ? await crypto.subtle.digest("SHA-256", bytes) : null;
+  return {blob: new Blob([bytes], {type}),
+          sha256: digest && [...new Uint8Array(digest)].map(b => b.toString(16).padStart(2, "0")).join("")};
+}
+
 // The worker's own script, after the core's: each message a call, answered by its number.
 const WORKER = `
 let core = null;
@@ -96,7 +107,8 @@ onmessage = async ({data}) => {
     return;
   }
   try {
-    postMessage({id: data.id, answer: callInto(core, data.name, data.inputs)});
+    const answer = callInto(core, data.name, data.inputs);
+    postMessage({id: data.id, answer: data.type ? await asFile(answer, data.type) : answer});
   } catch (e) {
     postMessage({id: data.id, failed: {name: e.name, message: e.message}});
   }
@@ -115,8 +127,8 @@ export function worker(fallback, say) {
   const waiting = new Map();  // call number -> its promise's resolve
   async function start() {
     const {script, wasm} = await partsOfPage();
-    const url = URL.createObjectURL(new Blob([script, "\n", callInto.toString(), WORKER],
-                                             {type: "text/javascript"}));
+    const source = [script, callInto.toString(), asFile.toString(), WORKER].join("\n");
+    const url = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));
     try {
       const w = new Worker(url);
       await new Promise((resolve, reject) => {
@@ -150,16 +162,20 @@ export function worker(fallback, say) {
     made = start();
   }
   made = start();
+  async function ask(type, name, inputs) {
+    const w = await made;
+    if (!w) return type ? asFile(fallback(name, ...inputs), type) : fallback(name, ...inputs);
+    const id = ++serial;
+    return new Promise(resolve => {
+      waiting.set(id, resolve);
+      w.postMessage({id, name, inputs, type});
+    });
+  }
   return {
-    async call(name, ...inputs) {
-      const w = await made;
-      if (!w) return fallback(name, ...inputs);
-      const id = ++serial;
-      return new Promise(resolve => {
-        waiting.set(id, resolve);
-        w.postMessage({id, name, inputs});
-      });
-    },
+    call: (name, ...inputs) => ask(null, name, inputs),
+    // A call whose answer's `field` is a file of `type`: {blob, sha256} (sha256 null where the
+    // browser offers no SHA-256 to the page), or {error}.
+    file: (type, field, name, ...inputs) => ask([type, field], name, inputs),
     cancel: () => restart({error: "cancelled", cancelled: true}),
     // Whether the long work runs off the page's thread.
     inWorker: async () => Boolean(await made),

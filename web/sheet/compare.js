@@ -43,7 +43,7 @@ export function setUpCompare(app) {
   $("compare-merged").addEventListener("click", () => {
     if (merged === null) return;
     const name = app.sheet.name.replace(/\.csv$/i, "") + "-merged.csv";
-    download(name, "text/csv", merged);
+    download(name, merged, "text/csv");
     say(`Saved ${name}: this sheet's values, each disagreement in its last column.`);
   });
   $("compare-close").addEventListener("click", () => {

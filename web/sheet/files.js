@@ -1,6 +1,8 @@
 // The sheet's files: opened as meta reads them, saved, copied and audited as meta writes them,
 // and the R lines that redo the summary in metafor.
 
+import {rowOf} from "./state.js";
+
 const $ = id => document.getElementById(id);
 
 export function setUpFiles(app) {
@@ -27,22 +29,25 @@ export function setUpFiles(app) {
     if (!working) return;
     working = 0;
     app.work.cancel();
+    app.plot();  // its summary, were it cancelled with the work
     cancel.hidden = true;
     $("save").focus();
     say("Cancelled: the sheet is as it was.");
   });
 
-  // The sheet as meta writes it, worked out off the page's thread; null where it failed or was
-  // cancelled. Its table is the sheet as it is now: what is typed meanwhile is not in it.
-  async function fileText(sep, dec) {
-    const answer = await app.work.call("quorvane_sheet_compute",
-                                       JSON.stringify({...options(sep, dec), file: true, results: false}),
-                                       table(app.sheet.rows, sep, dec));
+  // The sheet as meta writes it, worked out off the page's thread, as a file ({blob, sha256}) or
+  // as its text; null where it failed or was cancelled. Its table is the sheet as it is now: what
+  // is typed meanwhile is not in it.
+  async function written(sep, dec, type) {
+    const settings = JSON.stringify({...options(sep, dec), file: true, results: false});
+    const rows = table(app.sheet.rows, sep, dec);
+    const answer = type ? await app.work.file(type, "file", "quorvane_sheet_compute", settings, rows)
+                        : await app.work.call("quorvane_sheet_compute", settings, rows);
     if (answer.error) {
       if (!answer.failed && !answer.cancelled) say(answer.error, true);
       return null;
     }
-    return answer.file;
+    return type ? answer : answer.file;
   }
 
   // A long sheet takes seconds to write: the click is answered first, so that it is seen heard.
@@ -57,9 +62,9 @@ export function setUpFiles(app) {
       await answerFirst("Saving");
       const edits = app.edits;
       const {name} = app.sheet;
-      const text = await fileText(app.sheet.sep, app.sheet.dec);
-      if (text === null || !going(mine)) return;
-      download(name, "text/csv", text);
+      const file = await written(app.sheet.sep, app.sheet.dec, "text/csv");
+      if (file === null || !going(mine)) return;
+      download(name, file.blob);
       // Changes typed while the file was written are not in it: the sheet is not saved.
       if (edits !== app.edits) {
         return say(`Saved as ${name} (your browser's downloads), without the changes made ` +
@@ -74,7 +79,7 @@ export function setUpFiles(app) {
   $("copy").addEventListener("click", async () => {
     const mine = begin();
     try {
-      const text = await fileText("\t", mark);
+      const text = await written("\t", mark);
       if (text === null || !going(mine)) return;
       await navigator.clipboard.writeText(text);
       say("The table is copied: paste it into a spreadsheet.");
@@ -91,19 +96,15 @@ export function setUpFiles(app) {
     const mine = begin();
     try {
       await answerFirst("Writing the audit page of");
-      const rows = app.sheet.rows, {name} = app.sheet, settings = options();
-      const text = await fileText(app.sheet.sep, app.sheet.dec);
-      if (text === null || !going(mine)) return;
-      let sha256 = "not worked out: this browser offers no SHA-256 to this page";
-      if (crypto.subtle) {
-        const digest = await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text));
-        sha256 = [...new Uint8Array(digest)].map(b => b.toString(16).padStart(2, "0")).join("");
-      }
-      const answer = await app.work.call("quorvane_sheet_audit",
-                                         JSON.stringify({...settings, name, sha256}), table(rows));
+      const rows = table(app.sheet.rows), {name} = app.sheet, settings = options();
+      const file = await written(app.sheet.sep, app.sheet.dec, "text/csv");
+      if (file === null || !going(mine)) return;
+      const sha256 = file.sha256 ?? "not worked out: this browser offers no SHA-256 to this page";
+      const answer = await app.work.file("text/html", "page", "quorvane_sheet_audit",
+                                         JSON.stringify({...settings, name, sha256}), rows);
       if (answer.cancelled || !going(mine)) return;
       if (answer.error) return answer.failed || say(answer.error, true);
-      download(name.replace(/\.csv$/i, "") + "-audit.html", "text/html", answer.page);
+      download(name.replace(/\.csv$/i, "") + "-audit.html", answer.blob);
       say(`The audit page of ${name} is saved (your browser's downloads).`);
     } finally {
       end(mine);
@@ -159,8 +160,8 @@ export function setUpFiles(app) {
     await frame();
     // Read a piece at a time off the page's thread, the page saying how far it is.
     const PIECE = 1 << 18;
-    const rows = [];  // each study's cells, in the columns' order
-    let read = null, columns = null;
+    const rows = [];
+    let read = null, keys = null;
     let answered = performance.now();
     try {
       for (let at = 0; at === 0 || at < bytes.length; at += PIECE) {
@@ -169,8 +170,9 @@ export function setUpFiles(app) {
                                    at === 0 ? 1 : 0, last ? 1 : 0);
         if (stopped() || read.cancelled) return;
         if (read.error) return read.failed || say(`${name} cannot be read: ${read.error}.`, true);
-        columns ??= read.columns.length ? read.columns : null;
-        for (const cells of read.rows) rows.push(cells);
+        // Its studies made as each piece comes: a hundred thousand at once hold the page.
+        keys ??= read.columns.length ? app.keysOf(read.columns) : null;
+        for (const cells of read.rows) rows.push(rowOf(keys, cells, app.newId));
         if (!last && performance.now() - answered > 50) {
           say(`Reading ${name}: ${Math.round((at + PIECE) / bytes.length * 100)}%…`);
           await frame();
@@ -181,7 +183,7 @@ export function setUpFiles(app) {
     } finally {
       end(mine);
     }
-    const opened = app.opened({...read, columns: columns ?? read.columns, rows}, name);
+    const opened = app.opened(read, name, keys ?? app.keysOf(read.columns), rows);
     app.replace(opened);
     const done = await computeShown(`Opening ${name}`, kindsFromRoutes);
     if (app.sheet !== opened || !done) return;

@@ -6,7 +6,7 @@ import {SVG, svgElement, drawable, AXIS_TITLES, RATIO_NAMES, axisTicks} from "./
 const $ = id => document.getElementById(id);
 
 export function setUpForest(app) {
-  const {OUT, SLICE, call, download, interval, isRead, labelColumn, nameOf, options, ownColumns, say, shown,
+  const {OUT, SLICE, download, interval, isRead, labelColumn, nameOf, options, ownColumns, say, shown,
          table} = app;
   // --- The forest plot -------------------------------------------------------------------
   let redrawn = false;  // whether a label had to be drawn otherwise
@@ -83,7 +83,22 @@ export function setUpForest(app) {
     clearTimeout(plotting);
     plotting = setTimeout(() => app.computing || drawPlot(), 300);
   }
-  function drawPlot() {
+  // The summaries are worked out off the page's thread: a drawing whose answers come after a
+  // later one has begun is dropped.
+  let drawing = 0;
+  const pool = (yi, vi, drawn = 0) => app.work.call("quorvane_sheet_pool", JSON.stringify(
+      {level: app.sheet.level, measure: app.sheet.measure, drawn, yi, vi}));
+  // The plot says it is busy while its summary is being worked out.
+  async function drawPlot() {
+    const mine = ++drawing;
+    $("plot").setAttribute("aria-busy", "true");
+    try {
+      await draw(mine);
+    } finally {
+      if (mine === drawing) $("plot").removeAttribute("aria-busy");
+    }
+  }
+  async function draw(mine) {
     const all = [];
     const label = labelColumn();
     app.sheet.rows.forEach((row, i) => {
@@ -110,9 +125,8 @@ export function setUpForest(app) {
       summary.textContent = "The plot appears once a study has an effect size.";
       return;
     }
-    const pooled = call("quorvane_sheet_pool", JSON.stringify(
-        {level: app.sheet.level, measure: app.sheet.measure, drawn: studies.length,
-         yi: all.map(s => s.yi), vi: all.map(s => s.vi)}));
+    const pooled = await pool(all.map(s => s.yi), all.map(s => s.vi), studies.length);
+    if (mine !== drawing || pooled.cancelled) return;
     // As metafor's forest writes them: two decimals, a ratio as the ratio; squares sized by
     // the study's weight, from half to one and a half times the middle size.
     const ratio = !pooled.error && pooled.ratio;
@@ -151,10 +165,11 @@ export function setUpForest(app) {
         if (!members.has(value)) members.set(value, []);
         members.get(value).push(s);
       }
-      for (const [value, group] of members) {
-        const p = call("quorvane_sheet_pool", JSON.stringify(
-            {level: app.sheet.level, measure: app.sheet.measure, drawn: 0,
-             yi: group.map(s => s.yi), vi: group.map(s => s.vi)}));
+      const pools = await Promise.all([...members.values()].map(
+          group => pool(group.map(s => s.yi), group.map(s => s.vi))));
+      if (mine !== drawing) return;
+      for (const [value] of members) {
+        const p = pools.shift();
         if (p.error) continue;
         subgroups.push({value: drawable(value), pooled: p});
         ends.push(Number(p.ci_lb.value), Number(p.ci_ub.value));
@@ -293,11 +308,10 @@ export function setUpForest(app) {
     // Whether the subgroups differ: Q between their summaries, each weighted by its SE (the
     // Cochrane Handbook's and RevMan's test), with G - 1 df.
     const between = subgroups.length > 1
-        ? call("quorvane_sheet_pool", JSON.stringify(
-              {level: app.sheet.level, measure: app.sheet.measure, drawn: 0,
-               yi: subgroups.map(g => g.pooled.estimate.value),
-               vi: subgroups.map(g => String(Number(g.pooled.se.value) ** 2))}))
+        ? await pool(subgroups.map(g => g.pooled.estimate.value),
+                     subgroups.map(g => String(Number(g.pooled.se.value) ** 2)))
         : null;
+    if (mine !== drawing) return;
     const bySubgroup = subgroups.length
         ? ` By ${nameOf(app.sheet.subgroup)}: ` + subgroups.map(g => `${g.value} ${shown(g.pooled.text)} ` +
                                                                `(k = ${g.pooled.k})`).join("; ") + "." +
@@ -343,7 +357,7 @@ export function setUpForest(app) {
     copy.setAttribute("xmlns", SVG);
     copy.setAttribute("style", "color: #000; background: #fff");
     const name = app.sheet.name.replace(/\.csv$/i, "") + "-forest.svg";
-    download(name, "image/svg+xml", new XMLSerializer().serializeToString(copy));
+    download(name, new XMLSerializer().serializeToString(copy), "image/svg+xml");
     say(`Saved ${name} (your browser's downloads).` + (redrawn ? " Control characters in " +
         "labels (as PDFs paste them) are drawn as their symbols, ␁ and the like." : ""));
   });

@@ -108,7 +108,7 @@ function setUp(firstCore) {
   app.blank = () => state.blank(newId());
   app.fromKept = kept => state.fromKept(kept, isField, newId, newId());
   app.keysOf = columns => state.keysOf(columns, isField);
-  app.opened = (read, name) => state.opened(read, name, isField, newId, newId());
+  app.opened = (read, name, keys, rows) => state.openedAs(read, name, keys, rows, newId());
   app.sheet = app.blank();
 
   // Meta's columns as the sheet's rules take them (state.js).
@@ -219,8 +219,9 @@ function setUp(firstCore) {
     message.textContent = text;
     message.classList.toggle("fault", Boolean(fault));
   }
-  function download(name, type, text) {
-    const url = URL.createObjectURL(new Blob([text], {type}));
+  // Saves a Blob, or a text as a file of `type`, to the browser's downloads.
+  function download(name, blob, type) {
+    const url = URL.createObjectURL(typeof blob === "string" ? new Blob([blob], {type}) : blob);
     const a = document.createElement("a");
     a.href = url;
     a.download = name;

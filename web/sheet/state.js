@@ -190,9 +190,12 @@ export function fromKept(kept, isField, newId, epoch) {
 // CSV file whatever its ending, its studies' kinds left for the core to say.
 export function opened(read, name, isField, newId, epoch) {
   const keys = keysOf(read.columns, isField);
-  return {...blank(epoch), sep: read.sep, dec: read.dec, name: name.replace(/\.(tsv|txt)$/i, ".csv"),
-          columns: read.columns, keys, rows: read.rows.map(cells => rowOf(keys, cells, newId))};
+  return openedAs(read, name, keys, read.rows.map(cells => rowOf(keys, cells, newId)), epoch);
 }
+// The same, its studies already made (a long file's, a piece at a time as it is read).
+export const openedAs = (read, name, keys, rows, epoch) =>
+    ({...blank(epoch), sep: read.sep, dec: read.dec, name: name.replace(/\.(tsv|txt)$/i, ".csv"),
+      columns: read.columns, keys, rows});
 // One study from its cells in the columns' order.
 export function rowOf(keys, cells, newId) {
   const row = {id: newId(), kind: "", cells: Object.create(null)};
