@@ -4,7 +4,7 @@ WebAssembly, the page's scripts, the study sheet's markup and style, the layout'
 subset faces inlined, and pdf.js (gzip, base64, inert until an article is read); the
 Content-Security-Policy lists the hash of every inlined script and of pdf.js's two scripts.
 Usage: assemble.py TEMPLATE CORE_JS CORE_WASM PAGE_JS LAYOUT_JSON FONT_BOLD FONT_REGULAR
-                   SHEET_CORE_JS SHEET_CORE_WASM SHEET_JS SHEET_HTML SHEET_CSS
+                   SHEET_CORE_JS SHEET_CORE_WASM SHEET_BOOT_JS SHEET_JS SHEET_HTML SHEET_CSS
                    PDFJS_LIB PDFJS_WORKER PDFJS_LICENSE OUT"""
 import base64
 import gzip
@@ -27,8 +27,8 @@ def look_css(layout_json):
 
 def main():
     (template, core_js, core_wasm, page_js, layout_json, bold, regular, sheet_core_js,
-     sheet_core_wasm, sheet_js, sheet_html, sheet_css, pdfjs_lib, pdfjs_worker,
-     pdfjs_license, out) = sys.argv[1:17]
+     sheet_core_wasm, sheet_boot_js, sheet_js, sheet_html, sheet_css, pdfjs_lib, pdfjs_worker,
+     pdfjs_license, out) = sys.argv[1:18]
     read = lambda path: open(path, encoding='utf-8').read()
     b64 = lambda path: base64.b64encode(open(path, 'rb').read()).decode('ascii')
     gz64 = lambda path: base64.b64encode(gzip.compress(
@@ -49,6 +49,7 @@ def main():
         '@PDFJS_LIB@': gz64(pdfjs_lib),
         '@PDFJS_WORKER@': gz64(pdfjs_worker),
         '@PDFJS_LICENSE@': read(pdfjs_license),
+        '@SHEET_BOOT_JS@': read(sheet_boot_js),
         '@SHEET_JS@': read(sheet_js),
         '@SHEET_HTML@': read(sheet_html),
         '@SHEET_CSS@': read(sheet_css),

@@ -295,7 +295,7 @@ export function setUpGrid(app) {
   }
 
   // A long sheet's rows are made a part at a time, in order, as they are scrolled to: the
-  // first 200 at once, the next when the end of those made comes near the screen. The rows
+  // first at once, the next when the end of those made comes near the screen. The rows
   // made are always the first ones, so that a row's place among them is its study's place.
   const more = document.createElement("div");
   more.style.height = "1px";
@@ -304,7 +304,9 @@ export function setUpGrid(app) {
   const nearEnd = new IntersectionObserver(entries => {
     if (entries.some(e => e.isIntersecting)) makeRows();
   }, {rootMargin: "1500px"});
-  function makeRows(count = FIRST) {
+  // Rows are made fifty at a time (a few screens; 200 at once held the page 160 ms).
+  const ROWS = 50;
+  function makeRows(count = ROWS) {
     const from = tbody.children.length;
     const end = Math.min(app.sheet.rows.length, from + count);
     const part = document.createDocumentFragment();
@@ -316,7 +318,7 @@ export function setUpGrid(app) {
     if (end < app.sheet.rows.length) nearEnd.observe(more);
   }
 
-  function render(made = FIRST) {
+  function render(made = ROWS) {
     $("measure").value = app.sheet.measure;
     tbody.replaceChildren();
     makeRows(made);

@@ -2,7 +2,7 @@
 // core in WebAssembly (web/sheet.cpp). The numbers are the core's; the sheet keeps texts, places
 // and shows them. What a file or a user holds is only ever placed as text, never as markup.
 //
-// This file starts the sheet and holds what its parts share (`app`): the sheet itself (a value
+// This file sets the sheet up and holds what its parts share (`app`): the sheet itself (a value
 // changed only by records, state.js), the core's answers by study id, and the helpers every part
 // uses. Each part is a module of its own that reads `app.sheet` and changes it by records:
 //   keeping.js  the browser's storage and the other tabs    files.js    open, save, copy, audit
@@ -11,7 +11,6 @@
 //   forest.js   the plot, its summary, the checks across the studies
 import * as bridge from "./bridge.js";
 import {KIND_NAMES} from "./fields.js";
-import {anyKept} from "./store.js";
 import * as state from "./state.js";
 import {setUpKeeping} from "./keeping.js";
 import {setUpFiles} from "./files.js";
@@ -22,43 +21,10 @@ import {setUpReading} from "./reading.js";
 import {setUpForest} from "./forest.js";
 
 const $ = id => document.getElementById(id);
-const sheetView = $("sheet");
-const calculatorView = $("Form1");
-const views = {calculator: $("view-calculator"), studies: $("view-studies")};
 
-// The view switch. The sheet's core is compiled on the first visit to the sheet, or once the
-// calculator has settled: the calculator's start never waits for it.
-let ready = null;
-const start = () => ready ??= bridge.load().then(setUp);
-function show(view) {
-  const studies = view === "studies";
-  sheetView.hidden = !studies;
-  calculatorView.hidden = studies;
-  views.studies.setAttribute("aria-selected", String(studies));
-  views.calculator.setAttribute("aria-selected", String(!studies));
-  if (studies) start();
-  dispatchEvent(new Event("resize"));
-}
-views.calculator.addEventListener("click", () => show("calculator"));
-views.studies.addEventListener("click", () => show("studies"));
-// A sheet kept from an earlier visit opens with the page: looked for once the calculator is
-// ready (a browser's first look into its storage takes tens of milliseconds).
-const status = $("status");
-const lookForKept = (_, observer) => {
-  if (status.dataset.ready !== "true") return;
-  observer?.disconnect();
-  // The view switch is shown once the window works (drawn earlier, it would be painted while
-  // the page is still being read) and once its clicks are heard: never a click lost.
-  $("views").hidden = false;
-  setTimeout(() => {
-    // Opened for its studies (the desktop's Quorvane Studies), or with a sheet kept.
-    if (location.hash === "#studies" || anyKept(location.pathname)) show("studies");
-    else if ("requestIdleCallback" in window) requestIdleCallback(start, {timeout: 3000});
-  });
-};
-// The calculator may be ready before this script runs (the page's parser yields meanwhile).
-if (status.dataset.ready === "true") lookForKept();
-else new MutationObserver(lookForKept).observe(status, {attributes: true});
+// The sheet started: its core compiled, then the sheet set up over it (boot.js calls this on the
+// first visit to the sheet, or once the calculator has settled).
+export const start = () => bridge.load().then(setUp);
 
 function setUp(firstCore) {
   const app = {
@@ -267,7 +233,7 @@ function setUp(firstCore) {
     say(`The sheet kept in this browser: ${app.sheet.rows.length} studies.`);
   });
   if (!app.tbody.children.length) app.render();  // no studies, or none computed
-  sheetView.dataset.ready = "true";
+  $("sheet").dataset.ready = "true";
   // For the tests and the benchmark: the sheet's own functions, nothing more.
   window.quorvaneSheet = {open: app.open, count: () => app.sheet.rows.length, inWorker: work.inWorker};
 }
