@@ -964,6 +964,14 @@ function sheetFlows() {
       await page.click("#rows .study:nth-child(3) [data-column='action-Delete']");
       await page.waitForFunction(() => document.querySelectorAll("#rows .study.flagged").length === 1,
                                  {timeout: 10000});
+      // Another measure, another check: as mean differences no study lies far (meta --measure MD
+      // flags none), and no mark of the standardised ones stays, in the rows or the summary.
+      await page.select("#measure", "MD");
+      await page.waitForFunction(() => !document.querySelector("#rows .study.flagged"),
+                                 {timeout: 10000});
+      await plotted(page);
+      expect([await page.$eval("#across-summary", e => e.textContent),
+              (await page.$eval("#plot-summary", e => e.textContent)).includes("\u2691")], ["", false]);
     }},
     {name: "sheet: effect sizes given as they are (yi with vi or sei) open, are typed, pooled and " +
            "saved as meta writes them", stores: true, async run(page) {
@@ -1259,6 +1267,24 @@ function keepingFlows() {
       expect(await labels(page), ["Study kept while typed"]);
       expect(await page.$eval("#message", e => e.textContent.includes(
           "This sheet is older than what was typed here")), true);
+      // A long kept sheet says so too, once it is computed (not only while it is).
+      await page.evaluate(() => {
+        const key = "quorvane.sheet:" + location.pathname;
+        const kept = JSON.parse(localStorage.getItem(key));
+        const [row] = kept.sheet.rows;
+        kept.sheet.rows = Array.from({length: 2500}, (_, i) => ({...row, id: `long.${i}`}));
+        localStorage.setItem(key, JSON.stringify(kept));
+      });
+      await page.evaluateOnNewDocument(() => addEventListener("DOMContentLoaded", () => {
+        const message = document.getElementById("message");
+        window.said = [];
+        new MutationObserver(() => said.push(message.textContent))
+            .observe(message, {childList: true, characterData: true, subtree: true});
+      }));
+      await page.reload();
+      await page.waitForFunction(() => window.said?.some(t => t.startsWith("Computing the kept sheet")) &&
+                                       said.at(-1).startsWith("This sheet is older than what was typed"),
+                                 {timeout: 30000, polling: 50});
     }},
     {name: "sheet: after a reload, Open asks before replacing unsaved studies; a file meta " +
            "refuses leaves the sheet as it was, with meta's reason; undo stops at an Open",
@@ -1478,7 +1504,7 @@ function keepingFlows() {
         await page.focus(label(1));
         await page.keyboard.press("End");
         await page.keyboard.type("xyz", {delay: 15});
-        await said(/^Opened typing\.csv: 100000 studies/);
+        await said(/^Opened typing\.csv: 100,000 studies\.$/);
         expect(await page.$eval(label(1), e => e.value), "S1xyz");
         // Typed while the file is written: in the box and the sheet, not in the file saved.
         await page.click("#save");

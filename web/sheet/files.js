@@ -188,7 +188,7 @@ export function setUpFiles(app) {
     const done = await computeShown(`Opening ${name}`, kindsFromRoutes);
     if (app.sheet !== opened || !done) return;
     app.plot();
-    say(`Opened ${name}: ${app.sheet.rows.length} studies.`);
+    say(`Opened ${name}: ${app.studies(app.sheet.rows.length)}.`);
   }
   return {open, rLines};
 }

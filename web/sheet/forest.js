@@ -25,13 +25,15 @@ export function setUpForest(app) {
       if (app.computing) return checkAcross();
       const rows = app.sheet.rows;
       const text = rows.length && app.sheet.keys.some(isRead) ? table(rows) : "";
-      if (text === acrossFor) return;
-      acrossFor = text;
+      // The same studies under another measure (or level) are checked anew.
+      const settings = JSON.stringify({...options(), results: false});
+      const asked = text && settings + text;
+      if (asked === acrossFor) return;
+      acrossFor = asked;
       const edits = app.edits;
-      const answer = text ? await app.work.call("quorvane_sheet_compute",
-                                                JSON.stringify({...options(), results: false}), text)
+      const answer = text ? await app.work.call("quorvane_sheet_compute", settings, text)
                           : {across: []};
-      if (acrossFor !== text) return;  // a later check is on its way
+      if (acrossFor !== asked) return;  // a later check is on its way
       // Studies changed while they were checked (or the check was cancelled): checked again.
       if (answer.cancelled || edits !== app.edits) {
         acrossFor = "";

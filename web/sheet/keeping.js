@@ -138,21 +138,24 @@ export function setUpKeeping(app) {
   }
 
   // The sheet kept in this browser, taken as the sheet opens; or, where none is kept, another
-  // copy's offered.
+  // copy's offered. What it says of the kept sheet ([text, fault]), said again once a long sheet
+  // is computed.
   function takeKept() {
     const kept = keeper.read();
     if (!kept) return offer(keeper.others()[0]);
     app.sheet = fromKept(kept.sheet);
     revision = kept.revision;
     seen = kept.seen;
-    say(`The sheet kept in this browser: ${app.sheet.rows.length} studies.`);
+    let said = [`The sheet kept in this browser: ${app.studies(app.sheet.rows.length)}.`];
     // Changes refused by the browser's storage: what comes back is older than what was typed.
     const behind = Number(keeper.behind());
     if (behind) {
-      say(`This sheet is older than what was typed here: from ${new Date(behind).toLocaleString()} ` +
-          "on, this browser refused to keep the changes (its storage was full). A file you " +
-          "saved since holds them.", true);
+      said = [`This sheet is older than what was typed here: from ${new Date(behind).toLocaleString()} ` +
+              "on, this browser refused to keep the changes (its storage was full). A file you " +
+              "saved since holds them.", true];
     }
+    say(...said);
+    return said;
   }
   // A sheet kept by a copy of this page in another folder, or by this page before it was
   // moved or renamed: offered, never taken unasked.
@@ -178,7 +181,7 @@ export function setUpKeeping(app) {
       replace(copy, true);
       await app.computeShown("Opening the sheet");
       app.plot();
-      say(`Opened the sheet of ${where}: ${app.sheet.rows.length} studies.`);
+      say(`Opened the sheet of ${where}: ${app.studies(app.sheet.rows.length)}.`);
     };
     $("offer-dismiss").onclick = () => ($("offer").hidden = true);
   }

@@ -146,7 +146,8 @@ function setUp(firstCore) {
   };
   // Many studies are computed a slice at a time, the page answering between slices.
   const SLICE = app.SLICE = 2000;
-  const FIRST = app.FIRST = 200;  // the rows a sheet first shows
+  const FIRST = app.FIRST = 200;  // the rows a sheet first computes
+  app.studies = n => `${n.toLocaleString()} ${n === 1 ? "study" : "studies"}`;
   app.frame = () => new Promise(resolve => setTimeout(resolve));
   const computeAll = app.computeAll = async (rows, what, each = () => {}) => {
     const mine = ++app.working;
@@ -219,18 +220,18 @@ function setUp(firstCore) {
     const rows = app.sheet.rows;
     if (await computeAll(rows, `Computing ${app.sheet.measure}`, app.updateRows)) {
       app.plot();
-      if (rows.length > SLICE) say(`Computed ${app.sheet.measure} for ${rows.length} studies.`);
+      if (rows.length > SLICE) say(`Computed ${app.sheet.measure} for ${app.studies(rows.length)}.`);
     }
   });
 
   // --- Start -------------------------------------------------------------------------------
-  app.takeKept();
+  const kept = app.takeKept();
   // A long kept sheet shows its first studies at once (the first slice is computed before the
-  // first wait), the rest as they are computed.
+  // first wait), the rest as they are computed; then what was said of it is said again.
   app.computeShown("Computing the kept sheet").then(done => {
     if (!done || app.sheet.rows.length <= SLICE) return;
     app.plot();
-    say(`The sheet kept in this browser: ${app.sheet.rows.length} studies.`);
+    if (kept) say(...kept);
   });
   if (!app.tbody.children.length) app.render();  // no studies, or none computed
   $("sheet").dataset.ready = "true";
