@@ -254,5 +254,19 @@ for (const p of pastes) {
   }
 }
 
+// What Copy table hands a spreadsheet: a cell it would run as a formula marked as text, numbers
+// and quoted fields' contents otherwise as they are.
+for (const [name, text, want] of [
+  ["formulas at a line's start and after a tab; signed numbers stay numbers",
+   "study\tyi\n=HYPERLINK(\"http://x\")\t-0.52\n@SUM(A1)\t+1,5e-3\n",
+   "study\tyi\n'=HYPERLINK(\"http://x\")\t-0.52\n'@SUM(A1)\t+1,5e-3\n"],
+  ["a quoted field is marked inside its quotes; doubled quotes and line breaks kept",
+   '"=1+1"\t"a ""b"""\n"-two\nlines"\t-x\n',
+   '"\'=1+1"\t"a ""b"""\n"\'-two\nlines"\t\'-x\n'],
+  ["empty, quoted-empty and a lone sign", '\t""\t-\n', '\t""\t\'-\n'],
+]) {
+  check(`copy for a spreadsheet: ${name}`, Keep.spreadsheetSafe(text), want);
+}
+
 console.log(`${checked - failed} of ${checked} checks passed`);
 process.exit(failed ? 1 : 0);

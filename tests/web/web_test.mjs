@@ -484,6 +484,19 @@ function sheetFlows() {
              evil.map(l => l.slice(0, 34)));
       expect(await page.evaluate(() => [window.ran, document.querySelectorAll(
                                             "#sheet img, #sheet script").length]), [undefined, 0]);
+      // A label a spreadsheet would run as a formula is copied for it as text; the file saved for
+      // R keeps it as typed.
+      await page.click("#rows .study:first-child input.label", {clickCount: 3});
+      await page.keyboard.type("=HYPERLINK(\"http://example.org\",\"Smith\")");
+      await page.evaluate(() => {
+        window.copied = null;
+        navigator.clipboard.writeText = async text => (window.copied = text);
+      });
+      await page.click("#copy");
+      await page.waitForFunction(() => window.copied !== null, {timeout: 10000});
+      const lines = (await page.evaluate(() => window.copied)).split("\n");
+      expect([lines[0].split("\t")[0], lines[1].split("\t").slice(0, 3)],
+             ["study", ['"\'=HYPERLINK(""http://example.org"",""Smith"")"', "0.3", "50"]]);
     }},
     {name: "sheet: three studies coded from the keyboard alone", stores: true, async run(page) {
       const press = async (...keys) => {

@@ -1,7 +1,7 @@
 // The sheet's files: opened as meta reads them, saved, copied and audited as meta writes them,
 // and the R lines that redo the summary in metafor.
 
-import {rowOf} from "./state.js";
+import {rowOf, spreadsheetSafe} from "./state.js";
 
 const $ = id => document.getElementById(id);
 
@@ -81,8 +81,9 @@ export function setUpFiles(app) {
     try {
       const text = await written("\t", mark);
       if (text === null || !going(mine)) return;
-      await navigator.clipboard.writeText(text);
-      say("The table is copied: paste it into a spreadsheet.");
+      await navigator.clipboard.writeText(spreadsheetSafe(text));
+      say("The table is copied: paste it into a spreadsheet (a cell that would run there as a " +
+          "formula is marked as text with an apostrophe).");
     } catch {
       say("This browser did not allow copying; save the file instead.", true);
     } finally {

@@ -294,3 +294,33 @@ export function undoing(entry) {
 // The undo history once another sheet has come (a file opened, the sheet cleared, here or in
 // another tab): nothing of the sheet before can be undone into it.
 export const historyAfter = (undo, before, after) => (before.epoch === after.epoch ? undo : []);
+
+// A table of tab-separated cells (RFC 4180 quoting) made safe to paste into a spreadsheet: a cell
+// that begins with =, +, -, @ or a control character and is not a number would run there as a
+// formula, so it is marked as text with a leading apostrophe, as spreadsheets mark it. Numbers
+// (-0.52, +1,5e-3) stay numbers. The file saved for R keeps every cell as it is.
+const NUMBER = /^[-+]?(\d+([.,]\d*)?|[.,]\d+)([eE][-+]?\d+)?$/;
+export function spreadsheetSafe(text) {
+  // A field from `at` to `end` (a quoted one's contents: `end` at its start, never a number).
+  const risky = (at, end, quoted) => (quoted || at < end) && /^[=+\-@\t\r]/.test(text[at]) &&
+                                     !NUMBER.test(text.slice(at, end));
+  let out = "";
+  for (let i = 0; i < text.length;) {
+    // One field, from i: quoted (its quotes doubled within) or up to the next tab or line end.
+    if (text[i] === '"') {
+      let end = i + 1;
+      while (end < text.length && !(text[end] === '"' && text[end + 1] !== '"')) {
+        end += text[end] === '"' ? 2 : 1;
+      }
+      out += '"' + (risky(i + 1, i + 1, true) ? "'" : "") + text.slice(i + 1, end + 1);
+      i = end + 1;
+    } else {
+      let end = i;
+      while (end < text.length && text[end] !== "\t" && text[end] !== "\n") ++end;
+      out += (risky(i, end) ? "'" : "") + text.slice(i, end);
+      i = end;
+    }
+    if (i < text.length) out += text[i++];  // the tab or line end after it
+  }
+  return out;
+}
