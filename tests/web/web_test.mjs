@@ -1218,6 +1218,20 @@ function keepingFlows() {
       await addStudy(other, "a correlation", "F", {ri: "0.3", ni: "50"});
       await showing(page, ["F"]);
       expect(await keptStudies(other), 1);
+      // A long file opened in one tab: the other computes it as it comes, the last study too.
+      const long = join(scratch, "three-thousand.csv");
+      writeFileSync(long, "study,ri,ni\n" + Array.from({length: 3000}, (_, i) => `L${i + 1},0.3,${50 + i}`)
+                    .join("\n") + "\n");
+      await openFile(other, long);
+      await page.bringToFront();
+      await page.waitForFunction(() => window.quorvaneSheet.count() === 3000 &&
+                                       document.querySelector("#rows .study:first-child .yi")?.title,
+                                 {timeout: 30000, polling: 50});
+      await page.waitForFunction(() => {
+        document.getElementById("rows").nextElementSibling.scrollIntoView();
+        return document.getElementById("sheet").dataset.shown === "3000" &&
+               document.querySelector("#rows .study:last-child .yi")?.title;
+      }, {timeout: 30000, polling: 50});
       await other.close();
     }},
     {name: "sheet: a copy of the page elsewhere keeps its own sheet, and offers the other's",

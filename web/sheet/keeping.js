@@ -108,8 +108,14 @@ export function setUpKeeping(app) {
                            JSON.stringify(app.sheet.keys.map(k => b.cells[k]));
     const columnsSame = JSON.stringify(before.columns) === JSON.stringify(app.sheet.columns) &&
                         before.measure === app.sheet.measure;
-    const changed = app.sheet.rows.filter(r => !columnsSame || !app.results.has(r.id) || !same(was.get(r.id), r));
-    compute(changed);
+    const changed = app.sheet.rows.filter(r => !columnsSame || !app.results.has(r.id) ||
+                                               !same(was.get(r.id), r));
+    // A few at once; many (a file another tab opened) off the page's thread, shown as they come.
+    if (changed.length <= app.SLICE) compute(changed);
+    else {
+      app.computeAll(changed, "Computing the other tab's studies", app.updateRows)
+          .then(done => done && app.plot());
+    }
     const focus = document.activeElement;
     const at = focus?.closest?.(".study")?.dataset.id;
     const column = focus?.dataset?.column;
