@@ -498,6 +498,48 @@ function sheetFlows() {
       expect([lines[0].split("\t")[0], lines[1].split("\t").slice(0, 3)],
              ["study", ['"\'=HYPERLINK(""http://example.org"",""Smith"")"', "0.3", "50"]]);
     }},
+    {name: "sheet: keys as a coder expects them: an arrow leaves a cell arrived at in one press; " +
+           "Move up on the first study says so; the skip link goes back to the cell left; a column " +
+           "renamed keeps the focus in its dialog", stores: true, viewport: [1200, 800], async run(page) {
+      page.on("dialog", d => d.accept());
+      const path = join(scratch, "keys.csv");
+      writeFileSync(path, "study,ri,ni\nAlpha,0.3,50\nBeta,0.2,60\n");
+      await studies(page);
+      await openFile(page, path);
+      const at = () => page.evaluate(() => {
+        const e = document.activeElement;
+        return [e.closest(".study") ? e.closest(".study").querySelector("input.label").value : e.id,
+                e.dataset.column ?? e.tagName];
+      });
+      await page.focus("#rows .study:first-child input[data-column=ri]");
+      await page.keyboard.press("ArrowDown");
+      expect(await page.evaluate(() => [document.activeElement.selectionStart,
+                                        document.activeElement.selectionEnd]), [0, 3]);
+      await page.keyboard.press("ArrowRight");
+      expect(await at(), ["Beta", "ni"]);
+      await page.keyboard.press("ArrowLeft");
+      await page.keyboard.press("ArrowLeft");
+      expect(await at(), ["Beta", "kind"]);
+      // Move up on the first study: nothing to move, and said.
+      await page.click("#rows .study:first-child [data-column='action-Move up']");
+      expect(await page.$eval("#message", e => e.textContent), "Alpha is the first study already.");
+      // The skip link, from the toolbar, goes back to the cell last left.
+      await page.focus("#rows .study:nth-child(2) input[data-column=ni]");
+      await page.focus("#add");
+      await page.focus("#skip");
+      await page.keyboard.press("Enter");
+      expect(await at(), ["Beta", "ni"]);
+      // A column renamed, then Tab or Enter: the focus stays in the dialog.
+      await page.click("#columns-open");
+      for (const [name, key] of [["author", "Tab"], ["authors", "Enter"]]) {
+        await page.click("#columns-list input", {clickCount: 3});
+        await page.keyboard.type(name);
+        await page.keyboard.press(key);
+        expect([await page.$eval("#columns-list input", e => e.value),
+                await page.evaluate(() => document.getElementById("columns").contains(document.activeElement))],
+               [name, true]);
+      }
+    }},
     {name: "sheet: three studies coded from the keyboard alone", stores: true, async run(page) {
       const press = async (...keys) => {
         for (const key of keys) await page.keyboard.press(key);
@@ -596,10 +638,10 @@ function sheetFlows() {
       // Escape: the toolbar, one key away whatever the sheet's length.
       await page.keyboard.press("Escape");
       expect((await focused())[0], "add");
-      // And back: the skip link before the toolbar leads past it to the first study.
+      // And back: the skip link before the toolbar leads past it to the cell left.
       await page.focus("#skip");
       await page.keyboard.press("Enter");
-      expect((await focused())[1], "Study, B");
+      expect((await focused())[1], "Study, study 5");
       // Enter on Duplicate duplicates, and says so.
       await page.focus("#rows .study:first-child [data-column='action-Duplicate']");
       await page.keyboard.press("Enter");
@@ -671,6 +713,8 @@ function sheetFlows() {
       await openFile(page, first);
       await (await page.$("#compare-file")).uploadFile(second);
       await page.waitForSelector("#compare-area:not([hidden])");
+      // Below every study, the comparison takes the focus: its heading, not hundreds of Tabs away.
+      expect(await page.evaluate(() => document.activeElement.id), "compare-title");
       const native = spawnSync(nativeCalc, ["meta", "--compare", first, second, "--merged",
                                             join(scratch, "merged.csv")], {encoding: "utf8"});
       expect(native.status, 1);

@@ -25,6 +25,10 @@ export function setUpColumns(app) {
   }
   function listColumns() {
     const list = $("columns-list");
+    // Made anew, the list keeps the focus where it was (Tab or Enter after a rename would
+    // otherwise leave it on the page behind the dialog).
+    const controls = () => [...list.querySelectorAll("input, button")];
+    const focused = controls().indexOf(document.activeElement);
     list.replaceChildren();
     const label = labelColumn();
     const mine = [...(label !== undefined ? [label] : []), ...ownColumns(label)];
@@ -44,7 +48,9 @@ export function setUpColumns(app) {
         }
         app.change({op: "column-rename", key, name: to, to});
         columnSaid(`Renamed the column to ${to}.`);
-        columnsChanged();
+        // Once Tab has moved the focus on (a rename is told as the box is left), so that the
+        // list made anew keeps it there.
+        setTimeout(columnsChanged);
       });
       li.append(name);
       if (key === label) li.append(" (the studies' labels)");
@@ -85,6 +91,7 @@ export function setUpColumns(app) {
       li.append(remove);
       list.appendChild(li);
     });
+    if (focused >= 0) controls()[Math.min(focused, controls().length - 1)]?.focus();
   }
   function columnsChanged() {
     app.render(Math.max(app.tbody.children.length, FIRST));

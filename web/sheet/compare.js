@@ -36,7 +36,8 @@ export function setUpCompare(app) {
     $("compare-summary").textContent = `Against ${file.name}: ${answer.summary}.` +
         (answer.any ? "" : " The two agree.");
     $("compare-area").hidden = false;
-    $("compare-title").scrollIntoView?.({block: "nearest"});
+    // The comparison is below every study: the focus goes to it, not hundreds of Tabs away.
+    $("compare-title").focus();
     say(`Compared with ${file.name}: ${answer.differences.length} ` +
         `${answer.differences.length === 1 ? "difference" : "differences"} listed below.`);
   });

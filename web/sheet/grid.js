@@ -368,7 +368,10 @@ export function setUpGrid(app) {
   function move(id, by) {
     const index = app.sheet.rows.findIndex(r => r.id === id);
     const to = index + by;
-    if (to < 0 || to >= app.sheet.rows.length) return;
+    if (to < 0 || to >= app.sheet.rows.length) {
+      return say(`${studyName(app.sheet.rows[index], index)} is the ${to < 0 ? "first" : "last"} ` +
+                 "study already.");
+    }
     if (to >= tbody.children.length) makeRows();
     const rest = app.sheet.rows.filter(r => r.id !== id);
     app.change({op: "move", id, after: rest[to - 1]?.id});
@@ -463,9 +466,18 @@ export function setUpGrid(app) {
         (entry.added.length ? `, ${entry.added.length} new ${entry.added.length === 1 ? "study" : "studies"} gone.` : "."));
   }
   $("add").addEventListener("click", () => add());
+  // The skip link goes back to the cell last left in the grid, or to the first study.
+  let lastCell = null;  // [study id, column]
+  tbody.addEventListener("focusin", e => {
+    const id = e.target.closest?.(".study")?.dataset.id, column = e.target.dataset?.column;
+    if (id && column) lastCell = [id, column];
+  });
   $("skip").addEventListener("click", e => {
     e.preventDefault();
-    (tbody.querySelector("[data-column]") || $("add")).focus();
+    const [id, column] = lastCell ?? [];
+    const cell = id && tbody.querySelector(`.study[data-id="${CSS.escape(id)}"] ` +
+                                           `[data-column="${CSS.escape(column)}"]`);
+    (cell || tbody.querySelector("[data-column]") || $("add")).focus();
   });
 
   // --- Keyboard: Enter and the arrows move as in a spreadsheet -----------------------------
@@ -519,8 +531,12 @@ export function setUpGrid(app) {
                next.querySelectorAll("[data-column]")[cells.indexOf(from)] ||
                next.querySelector("[data-column]");
     } else if ((e.key === "ArrowLeft" || e.key === "ArrowRight") && from.tagName === "INPUT") {
-      const atEdge = e.key === "ArrowLeft" ? from.selectionStart === 0 && from.selectionEnd === 0
-                                           : from.selectionStart === from.value.length;
+      // A cell arrived at has its text selected, as a spreadsheet's: the arrow moves on at once,
+      // as it does at the text's edge.
+      const whole = from.value && from.selectionStart === 0 && from.selectionEnd === from.value.length;
+      const atEdge = whole || (e.key === "ArrowLeft"
+                                   ? from.selectionStart === 0 && from.selectionEnd === 0
+                                   : from.selectionStart === from.value.length);
       if (!atEdge) return;
       const cells = [...tr.querySelectorAll("[data-column]")];
       target = cells[cells.indexOf(from) + (e.key === "ArrowLeft" ? -1 : 1)];
