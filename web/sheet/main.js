@@ -36,7 +36,7 @@ function setUp(firstCore) {
     computing: false,    // the plot waits for the end of a long computation
     say, download,
   };
-  // Every call into the page's core (a keystroke's row, the plot's summary); a failure inside it
+  // Every call into the page's core (a keystroke's row, a sheet's first rows); a failure inside it
   // is said, and the calculations start again. The long work goes to the worker's core.
   const call = app.call = bridge.caller(firstCore, say);
   const work = app.work = bridge.worker(call, say);
