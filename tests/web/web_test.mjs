@@ -500,7 +500,8 @@ function sheetFlows() {
     }},
     {name: "sheet: keys as a coder expects them: an arrow leaves a cell arrived at in one press; " +
            "Move up on the first study says so; the skip link goes back to the cell left; a column " +
-           "renamed keeps the focus in its dialog", stores: true, viewport: [1200, 800], async run(page) {
+           "renamed keeps the focus in its dialog; the arrows on a kind list and on the view switch " +
+           "move", stores: true, viewport: [1200, 800], async run(page) {
       page.on("dialog", d => d.accept());
       const path = join(scratch, "keys.csv");
       writeFileSync(path, "study,ri,ni\nAlpha,0.3,50\nBeta,0.2,60\n");
@@ -520,6 +521,16 @@ function sheetFlows() {
       await page.keyboard.press("ArrowLeft");
       await page.keyboard.press("ArrowLeft");
       expect(await at(), ["Beta", "kind"]);
+      // On a study's kind list the arrows move between cells too, the kind as it was.
+      const kinds = () => page.$$eval("#rows select[data-column=kind]", all => all.map(s => s.value));
+      const before = await kinds();
+      await page.keyboard.press("ArrowUp");
+      expect(await at(), ["Alpha", "kind"]);
+      await page.keyboard.press("ArrowRight");
+      expect(await at(), ["Alpha", "ri"]);
+      await page.keyboard.press("ArrowLeft");
+      await page.keyboard.press("ArrowDown");
+      expect([await at(), await kinds()], [["Beta", "kind"], before]);
       // Move up on the first study: nothing to move, and said.
       await page.click("#rows .study:first-child [data-column='action-Move up']");
       expect(await page.$eval("#message", e => e.textContent), "Alpha is the first study already.");
@@ -539,6 +550,15 @@ function sheetFlows() {
                 await page.evaluate(() => document.getElementById("columns").contains(document.activeElement))],
                [name, true]);
       }
+      await page.click("#columns-close");
+      // The view switch is a pair of tabs: the arrows go from one view to the other.
+      const view = () => page.evaluate(() => [document.activeElement.id,
+                                              document.getElementById("sheet").hidden]);
+      await page.focus("#view-studies");
+      await page.keyboard.press("ArrowLeft");
+      expect(await view(), ["view-calculator", true]);
+      await page.keyboard.press("ArrowRight");
+      expect(await view(), ["view-studies", false]);
     }},
     {name: "sheet: three studies coded from the keyboard alone", stores: true, async run(page) {
       const press = async (...keys) => {

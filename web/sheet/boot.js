@@ -34,6 +34,17 @@ function show(view) {
 }
 views.calculator.addEventListener("click", () => show("calculator"));
 views.studies.addEventListener("click", () => show("studies"));
+// As tabs do: the arrows (and Home, End) go to the other view and show it.
+$("views").addEventListener("keydown", e => {
+  const order = [views.calculator, views.studies];
+  const at = order.indexOf(document.activeElement);
+  const to = {ArrowLeft: at - 1, ArrowRight: at + 1, Home: 0, End: order.length - 1}[e.key];
+  if (at < 0 || to === undefined || e.altKey || e.ctrlKey || e.metaKey) return;
+  e.preventDefault();
+  const tab = order[(to + order.length) % order.length];
+  tab.focus();
+  show(tab === views.studies ? "studies" : "calculator");
+});
 // A sheet kept from an earlier visit opens with the page: looked for once the calculator is
 // ready (a browser's first look into its storage takes tens of milliseconds).
 const status = $("status");

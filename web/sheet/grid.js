@@ -486,8 +486,9 @@ export function setUpGrid(app) {
     const column = from.dataset?.column;
     if (!column) return;
     const tr = from.closest(".study");
-    // Alt+Down shows a study's details, Alt+Up hides them, from any of its cells.
-    if (e.altKey && (e.key === "ArrowDown" || e.key === "ArrowUp") && tr) {
+    // Alt+Down shows a study's details, Alt+Up hides them, from any of its cells but a list,
+    // whose Alt+Down opens it (its kind, or a direction, is chosen there or by a letter typed).
+    if (e.altKey && (e.key === "ArrowDown" || e.key === "ArrowUp") && tr && from.tagName !== "SELECT") {
       e.preventDefault();
       details(tr.dataset.id, e.key === "ArrowDown");
       return;
@@ -510,8 +511,10 @@ export function setUpGrid(app) {
     }
     // Enter on a button presses it, as everywhere else.
     if (from.tagName === "BUTTON" && (e.key === "Enter" || e.key === " ")) return;
+    // The arrows move between cells from a list too: on a list they would change its value
+    // unseen (a study's kind, and with it its boxes).
     const vertical = {Enter: e.shiftKey ? -1 : 1, ArrowDown: 1, ArrowUp: -1}[e.key];
-    if (vertical && !(from.tagName === "SELECT" && e.key !== "Enter")) {
+    if (vertical) {
       let next = vertical > 0 ? tr.nextElementSibling : tr.previousElementSibling;
       if (!next && vertical > 0 && tbody.children.length < app.sheet.rows.length) {
         makeRows();
@@ -530,13 +533,14 @@ export function setUpGrid(app) {
       target = next.querySelector(`[data-column="${column}"]`) ||
                next.querySelectorAll("[data-column]")[cells.indexOf(from)] ||
                next.querySelector("[data-column]");
-    } else if ((e.key === "ArrowLeft" || e.key === "ArrowRight") && from.tagName === "INPUT") {
+    } else if ((e.key === "ArrowLeft" || e.key === "ArrowRight") &&
+               (from.tagName === "INPUT" || from.tagName === "SELECT")) {
       // A cell arrived at has its text selected, as a spreadsheet's: the arrow moves on at once,
-      // as it does at the text's edge.
+      // as it does at the text's edge (and always from a list).
       const whole = from.value && from.selectionStart === 0 && from.selectionEnd === from.value.length;
-      const atEdge = whole || (e.key === "ArrowLeft"
-                                   ? from.selectionStart === 0 && from.selectionEnd === 0
-                                   : from.selectionStart === from.value.length);
+      const atEdge = from.tagName === "SELECT" || whole || (e.key === "ArrowLeft"
+          ? from.selectionStart === 0 && from.selectionEnd === 0
+          : from.selectionStart === from.value.length);
       if (!atEdge) return;
       const cells = [...tr.querySelectorAll("[data-column]")];
       target = cells[cells.indexOf(from) + (e.key === "ArrowLeft" ? -1 : 1)];
