@@ -1298,6 +1298,32 @@ function keepingFlows() {
       }, {timeout: 30000, polling: 50});
       await other.close();
     }},
+    {name: "sheet: storage cleared by another page: the sheet on screen is written back whole, " +
+           "and said", stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      await addStudy(page, KINDS.cor, "Kept", {ri: "0.3", ni: "50"});
+      await addStudy(page, KINDS.cor, "Also", {ri: "0.2", ni: "60"});
+      const keptRows = () => page.waitForFunction(() => JSON.parse(localStorage.getItem(
+          "quorvane.sheet:" + location.pathname) || "null")?.sheet.rows.length === 2,
+                                                  {polling: 100, timeout: 10000});
+      await keptRows();
+      // Reopened, the sheet has no change of this visit to put back on its own.
+      await page.reload();
+      await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+      // Another local page clears its storage: file:// pages share it.
+      const another = join(scratch, "another.html");
+      writeFileSync(another, "<!DOCTYPE html><title>Another page</title>");
+      const other = await page.browserContext().newPage();
+      await other.goto(pathToFileURL(another).href);
+      await other.evaluate(() => localStorage.clear());
+      await page.bringToFront();
+      await keptRows();
+      expect([await labels(page), await page.$eval("#message", e => e.textContent)],
+             [["Kept", "Also"], "Another page cleared this browser's storage: the sheet on " +
+                                "screen is kept again, all 2 studies."]);
+      await other.close();
+    }},
     {name: "sheet: a copy of the page elsewhere keeps its own sheet, and offers the other's",
      stores: true, async run(page) {
       page.on("dialog", d => d.accept());

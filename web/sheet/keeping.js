@@ -80,7 +80,19 @@ export function setUpKeeping(app) {
   });
   // Another tab kept this page's sheet: taken here, with this tab's changes that it does not
   // hold on top of it, and those kept at once.
-  keeper.watch(() => {
+  keeper.watch(cleared => {
+    // Another page cleared this browser's storage (file:// pages share it): the sheet on screen
+    // is the truth, written back whole at once, and said.
+    if (cleared && keeper.read() === null && app.sheet.rows.length) {
+      revision = keeper.revision();
+      pending = [{op: "reset", sheet: app.sheet}];
+      store();
+      if (!storageFailed) {
+        say("Another page cleared this browser's storage: the sheet on screen is kept again, " +
+            `all ${app.studies(app.sheet.rows.length)}.`);
+      }
+      return;
+    }
     if (keeper.revision() === revision) return;
     catchUp();
     if (pending.length) store();

@@ -91,10 +91,10 @@ export function store(path) {
         // Not even that fits; the page says so while it is open.
       }
     },
-    // Another tab kept this page's sheet.
+    // Another tab kept this page's sheet, or (`changed(true)`) another page cleared storage.
     watch(changed) {
       addEventListener("storage", e => {
-        if (e.key === revisionKey || e.key === null) changed();
+        if (e.key === revisionKey || e.key === null) changed(e.key === null);
       });
     },
     // Sheets of studies kept by copies of the page elsewhere (or before a move or rename),
