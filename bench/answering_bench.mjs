@@ -11,6 +11,7 @@ import {join} from "node:path";
 import {pathToFileURL} from "node:url";
 
 import {launch} from "../tests/web/browser.mjs";
+import {twoGroupStudies} from "./studies.mjs";
 
 const [file, baseline] = process.argv.slice(2, 4);
 const studies = Number(process.argv[4] || 100000);
@@ -20,10 +21,7 @@ const folder = mkdtempSync(join(tmpdir(), "quorvane-answering-"));
 
 const fileOf = n => {
   const path = join(folder, `studies-${n}.csv`);
-  writeFileSync(path, "study,m1i,sd1i,n1i,m2i,sd2i,n2i\n" + Array.from({length: n}, (_, i) =>
-      `S${i + 1},${(10 + (i % 97) / 10).toFixed(2)},${(2 + (i % 13) / 10).toFixed(1)},${20 + (i % 50)},` +
-      `${(9 + (i % 89) / 10).toFixed(2)},${(2 + (i % 7) / 10).toFixed(1)},${20 + (i % 61)}`).join("\n") +
-      "\n");
+  writeFileSync(path, twoGroupStudies(n));
   return path;
 };
 const big = fileOf(studies), keyFiles = {1000: fileOf(1000), 10000: fileOf(10000)};

@@ -11,6 +11,7 @@ import {join} from "node:path";
 import {pathToFileURL} from "node:url";
 
 import {launch} from "../tests/web/browser.mjs";
+import {twoGroupStudies} from "./studies.mjs";
 
 const [page_, calc] = process.argv.slice(2, 4);
 const studies = Number(process.argv[4] || 100000);
@@ -20,10 +21,7 @@ const folder = mkdtempSync(join(tmpdir(), "quorvane-sheet-"));
 
 // Two-group studies, and the same with meta's results as a saved sheet holds them.
 const input = join(folder, "studies.csv");
-writeFileSync(input, "study,m1i,sd1i,n1i,m2i,sd2i,n2i\n" + Array.from({length: studies}, (_, i) =>
-    `S${i + 1},${(10 + (i % 97) / 10).toFixed(2)},${(2 + (i % 13) / 10).toFixed(1)},${20 + (i % 50)},` +
-    `${(9 + (i % 89) / 10).toFixed(2)},${(2 + (i % 7) / 10).toFixed(1)},${20 + (i % 61)}`).join("\n") +
-    "\n");
+writeFileSync(input, twoGroupStudies(studies));
 const saved = join(folder, "saved.csv");
 writeFileSync(saved, spawnSync(calc, ["meta", input], {maxBuffer: 1 << 30}).stdout);
 

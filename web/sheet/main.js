@@ -58,7 +58,7 @@ function setUp(firstCore) {
   const mark = app.mark = new Intl.NumberFormat(navigator.language).formatToParts(1.5)
       .find(p => p.type === "decimal")?.value === "," ? "," : ".";
   app.other = mark === "," ? "." : ",";
-  const swap = t => t.replace(/[.,]/g, c => (c === "." ? "," : "."));
+  const {swap} = state;
   const shown = app.shown = t => (mark === "," && t ? swap(t) : t ?? "");
   app.kept = t => (mark === "," ? swap(t) : t);
   // The result columns by place, and a result's yi with its interval as shown.
@@ -89,16 +89,19 @@ function setUp(firstCore) {
   const options = app.options = (sep = app.sheet.sep, dec = app.sheet.dec) =>
       ({measure: app.sheet.measure, level: app.sheet.level, sep, dec});
 
-  // Rows computed by the core: their answers kept by study id.
+  // Rows computed by the core: their answers kept by study id. A sheet with no value typed yet
+  // has nothing to compute; a failure inside the core is said by the caller, any other here.
+  const nothingIn = rows => !rows.length || !app.sheet.keys.some(isRead);
+  const asked = rows => ["quorvane_sheet_compute", JSON.stringify({...options(), across: false}),
+                         table(rows)];
+  const refused = answer => {
+    if (!answer.failed) say(answer.error, true);
+    return false;
+  };
   const compute = app.compute = rows => {
-    // A sheet with no value typed yet has nothing to compute.
-    if (!rows.length || !app.sheet.keys.some(isRead)) return true;
-    const answer = call("quorvane_sheet_compute", JSON.stringify({...options(), across: false}),
-                        table(rows));
-    if (answer.error) {
-      if (!answer.failed) say(answer.error, true);
-      return false;
-    }
+    if (nothingIn(rows)) return true;
+    const answer = call(...asked(rows));
+    if (answer.error) return refused(answer);
     rows.forEach((r, i) => app.results.set(r.id, answer.rows[i]));
     return true;
   };
@@ -116,16 +119,12 @@ function setUp(firstCore) {
   // Rows computed by the worker's core, the page answering meanwhile: true when done, false
   // where it failed, null where it is to be asked again.
   const computeOff = async rows => {
-    if (!rows.length || !app.sheet.keys.some(isRead)) return true;
+    if (nothingIn(rows)) return true;
     const generation = app.generation;
     const versions = rows.map(r => app.versions.get(r.id));
-    const answer = await work.call("quorvane_sheet_compute",
-                                   JSON.stringify({...options(), across: false}), table(rows));
+    const answer = await work.call(...asked(rows));
     if (answer.cancelled) return null;  // another's work was cancelled: asked again
-    if (answer.error) {
-      if (!answer.failed) say(answer.error, true);
-      return false;
-    }
+    if (answer.error) return refused(answer);
     // The whole sheet changed meanwhile (a column, the measure, another tab's sheet): asked again.
     if (generation !== app.generation) return null;
     rows.forEach((r, i) => {

@@ -221,10 +221,13 @@ export function ownColumns(sheet, columns, label = labelColumn(sheet, columns)) 
   return sheet.keys.filter(k => k !== label && !columns.isRead(k) && !written.has(k));
 }
 
+// A number's decimal mark the other way round: kept with a full stop, shown and written with a
+// comma where the language or the file takes one.
+export const swap = t => t.replace(/[.,]/g, c => (c === "." ? "," : "."));
+
 // Studies as a table for meta, written with `sep` and `dec` (numbers are kept with a full stop,
 // `isNumber(key)` says which are); a field quoted as RFC 4180 quotes it.
 export function table(sheet, rows, isNumber, sep = sheet.sep, dec = sheet.dec) {
-  const swap = t => t.replace(/[.,]/g, c => (c === "." ? "," : "."));
   const field = t => (t.includes(sep) || /["\r\n]/.test(t) ? `"${t.replaceAll('"', '""')}"` : t);
   const numeric = sheet.keys.map(k => isNumber(k) && dec === ",");
   const lines = [sheet.columns.map(field).join(sep)];
