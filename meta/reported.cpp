@@ -1024,9 +1024,11 @@ std::optional<Plural> PluralAt(std::string_view s, std::size_t i, char decimal) 
     for (;;) {
       Cursor next = c;
       if (!items.empty()) {
+        // Items part by a comma or an "and": "3 0" is no list.
         next.Blanks();
-        if (next.Peek() == ',') ++next.at;
-        next.Word("and");
+        const bool comma = next.Peek() == ',';
+        if (comma) ++next.at;
+        if (!next.Word("and") && !comma) break;
       }
       std::optional<std::string> item = read(next, items.empty() ? std::string() : items.back());
       if (!item) break;
@@ -1088,11 +1090,22 @@ std::vector<Found> ResultsIn(const Plain& plain, char decimal) {
     }
     if (const auto plural = PluralAt(s, i, decimal)) {
       std::vector<Found> each;
+      std::optional<std::string> refused;  // said once for them all ("ts = 2.1 and 3.4": no df)
       for (const std::string& alone : plural->alone) {
         std::vector<Found> read = ResultsIn(MakePlain(alone), decimal);
         if (read.size() != 1) break;
+        if (const auto* why = std::get_if<std::string>(&read.front().reading)) {
+          refused = *why;
+          break;
+        }
         each.push_back(Found{std::move(read.front().reading), original(i), original(plural->end),
                              alone});
+      }
+      if (refused) {
+        found.push_back(Found{*refused, original(i), original(plural->end)});
+        previous_end = plural->end;
+        i = plural->end;
+        continue;
       }
       if (each.size() == plural->alone.size()) {
         found.insert(found.end(), each.begin(), each.end());

@@ -646,7 +646,10 @@ TEST(ReportedText, FindsEveryResultOfAParagraph) {
   const std::string text =
       "Group A scored higher, \U0001d461(38) = 2.10, \U0001d45d = .042, d = 0.68. The\n"
       "groups did not differ in age, t(38) = 0.40, ns; a D = 0.12 was seen. Both\n"
-      "\u03c7\u00b2(1, N = 90) = 4.20, p = .040, and r(48) = \u2212.30, p = .03 held.";
+      "\u03c7\u00b2(1, N = 90) = 4.20, p = .040, and r(48) = \u2212.30, p = .03 held.\n"
+      // Results printed together share their place; their refusal is said once; no list
+      // without a comma or an "and".
+      "Later ts = 2.1 and 3.4; ts(20) = 1.2, 1.5; ts = 3 0.";
   const auto found = meta::FindResults(text);
   std::vector<std::string> where;
   for (const auto& f : found) {
@@ -658,6 +661,9 @@ TEST(ReportedText, FindsEveryResultOfAParagraph) {
       "D = 0.12 => ! D is a Kolmogorov-Smirnov statistic, not Cohen's d",
       "\u03c7\u00b2(1, N = 90) = 4.20, p = .040 => chi2(1, N = 90) = 4.20; p = .040",
       "r(48) = \u2212.30, p = .03 => r(48) = -0.30; p = .03",
+      "ts = 2.1 and 3.4 => ! t without its degrees of freedom",
+      "ts(20) = 1.2, 1.5 => t(20) = 1.2",
+      "ts(20) = 1.2, 1.5 => t(20) = 1.5",
   };
   EXPECT_EQ(where, want);
 }

@@ -1,6 +1,7 @@
 // Fuzzes the reading of printed results: a paragraph through FindResults and Extract, and each
 // text as a row's reported column reads it. The first byte picks the decimal mark. Checked:
-// - every result lies inside the text, in order, none overlapping the one before;
+// - every result lies inside the text, in order, none overlapping the one before (results
+//   printed together, "ts(31) = 4.12 and 3.05", share their one place);
 // - a reading has finite numbers, df and N above 0 and at most a sample's, a p from 0 to 1, and
 //   its checks run (on every statistic the reading allows) without fault.
 #include <cmath>
@@ -46,9 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char decimal = data[0] & 1 ? ',' : '.';
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   std::size_t after = 0;
+  const meta::Found* last = nullptr;
   for (const meta::Found& f : meta::FindResults(text, decimal)) {
-    if (f.begin < after || f.begin > f.end || f.end > text.size()) Fail("a result's place", text);
+    const bool together = last && !f.alone.empty() && !last->alone.empty() &&
+                          f.begin == last->begin && f.end == last->end;
+    if ((f.begin < after && !together) || f.begin > f.end || f.end > text.size()) {
+      Fail("a result's place", text);
+    }
     after = f.end;
+    last = &f;
     if (const auto* r = std::get_if<meta::Reported>(&f.reading)) Check(*r, text);
   }
   (void)quorvane::cli::Extract(text, decimal);
