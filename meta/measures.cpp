@@ -266,6 +266,7 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     return Given(text, measure, level, "", "");
   }
   std::optional<Reported> reported;
+  std::optional<PAlone> p_alone;
   Completed completed{study, text.decimals, ""};
   if (!text.reported.empty()) {
     // A row with a route of its own is checked by the result of the statistic it reads.
@@ -285,7 +286,9 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     }
     auto read = ReadReported(text.reported, text.decimal, prefer);
     if (const auto* why = std::get_if<std::string>(&read)) {
-      result.check = *why;  // never a wrong field: nothing is taken from it
+      // A p printed alone is held against the row's own test below; anything else is said.
+      p_alone = ReadPAlone(text.reported, text.decimal);
+      if (!p_alone) result.check = *why;  // never a wrong field: nothing is taken from it
     } else {
       reported = std::get<Reported>(read);
       completed = Complete(study, text.decimals, *reported, measure, columns);
@@ -354,6 +357,7 @@ Result Compute(const Study& study, Measure measure, const Level& level, const Co
     if (reported) {
       Join(result.check, RowChecks(*reported, filled, route, s, completed.decimals, e));
     }
+    if (p_alone) Join(result.check, PAgainstRow(*p_alone, route, s, completed.decimals, e));
     Join(result.check, IntervalCentred(route, s, completed.decimals));
     Join(result.check, e.skew);
     if (text.bounds) {

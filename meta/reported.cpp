@@ -1813,6 +1813,29 @@ Finds FindAll(std::string_view text, char decimal) {
           CountsIn(plain, decimal)};
 }
 
+std::optional<PAlone> ReadPAlone(std::string_view text, char decimal) {
+  const Plain plain = MakePlain(text);
+  Cursor at{plain.text, 0, decimal};
+  if (!at.Word("p")) return std::nullopt;
+  for (std::string_view value : {"-value", " value"}) {
+    if (Cursor v = at; v.Word(value)) at = v;
+  }
+  auto p = PAfter(at);
+  if (!std::holds_alternative<ReportedP>(p)) return std::nullopt;
+  PAlone alone{std::get<ReportedP>(p), std::nullopt};
+  Separators(at);
+  if (at.Word("n") && (at.Blanks(), at.Peek() == '=')) {
+    ++at.at;
+    at.Blanks();
+    const auto n = at.Number(true);
+    if (!n || !(n->value >= 1) || n->value != std::floor(n->value)) return std::nullopt;
+    alone.n = n->value;
+    Separators(at);
+  }
+  if (!at.End()) return std::nullopt;
+  return alone;
+}
+
 std::variant<Reported, std::string> ReadReported(std::string_view text, char decimal,
                                                  std::optional<Statistic> prefer) {
   const std::vector<Found> found = FindResults(text, decimal);

@@ -156,6 +156,14 @@ std::optional<Printed> ReadPrinted(std::string_view plain, char decimal = '.');
 // The one result a study row takes from `text`: the first of the statistic the row's own route
 // reads (`prefer`: a t for a row of ti), else its first test statistic (t, F, chi2, r, z), else
 // its first d or g, with the parts printed after it; or why none can be taken, in one line.
+// A p value printed with no statistic ("p = .031", "P < .01, n = 42"): its p, and the N printed
+// with it; none where the text holds anything else.
+struct PAlone {
+  ReportedP p;
+  std::optional<double> n;
+};
+std::optional<PAlone> ReadPAlone(std::string_view text, char decimal = '.');
+
 std::variant<Reported, std::string> ReadReported(std::string_view text, char decimal = '.',
                                                  std::optional<Statistic> prefer = std::nullopt);
 

@@ -6,6 +6,7 @@
 
 #include "checks.h"
 #include "doubles.h"
+#include "pvalues.h"
 
 namespace quorvane::meta {
 
@@ -490,6 +491,55 @@ std::string IntervalCentred(const Route& route, const Study& study, const Decima
 std::string ResultChecks(const Reported& r) {
   std::string all = CheckP(r);
   Join(all, Parts(r, Study{}));
+  return all;
+}
+
+std::string PAgainstRow(const PAlone& printed, const Route& route, const Study& study,
+                        const Decimals& decimals, const Effects& e) {
+  const auto n1 = study[At(Field::n1i)], n2 = study[At(Field::n2i)], n = study[At(Field::ni)];
+  double df = 0, total = 0;
+  std::function<std::optional<double>(const Effects&)> t_of;
+  if (route.compute == FromCorrelation && e.r && n) {
+    total = *n;
+    df = total - 2;
+    t_of = [&](const Effects& x) -> std::optional<double> {
+      if (!x.r || !(std::abs(*x.r) < 1)) return std::nullopt;
+      return *x.r * std::sqrt(df / (1 - *x.r * *x.r));
+    };
+  } else if (e.d && !e.phi && !e.Change() && !e.table && n1 && n2) {
+    total = *n1 + *n2;
+    df = total - 2;
+    t_of = [&](const Effects& x) -> std::optional<double> {
+      if (!x.d) return std::nullopt;
+      return *x.d / std::sqrt(1 / *n1 + 1 / *n2);
+    };
+  } else {
+    return "";
+  }
+  std::string all;
+  if (printed.n && *printed.n != total) {
+    all = "N = " + Shortest(*printed.n) + " reported beside p, the row's sizes give N = " +
+          Shortest(total);
+  }
+  const auto range = Range(route, study, decimals, t_of);
+  const auto t = t_of(e);
+  if (!(df > 0) || !range || !t) return all;
+  Reported test;
+  test.statistic = Statistic::t;
+  test.df2 = df;
+  const double near = range->first <= 0 && range->second >= 0
+                          ? 0
+                          : std::min(std::abs(range->first), std::abs(range->second));
+  const double far = std::max(std::abs(range->first), std::abs(range->second));
+  const double p_max = PValue(Statistic::t, near, test), p_min = PValue(Statistic::t, far, test);
+  const ReportedP& p = printed.p;
+  if (p_max >= p.Lo() && p_min <= p.Hi()) return all;
+  std::string text = p.Text() + " reported, the row's columns give p = " +
+                     PText(PValue(Statistic::t, *t, test));
+  if (p_max / 2 >= p.Lo() && p_min / 2 <= p.Hi()) {
+    text += " (one-sided, p = " + PText(PValue(Statistic::t, *t, test) / 2) + ", they agree)";
+  }
+  Join(all, text);
   return all;
 }
 

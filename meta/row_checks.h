@@ -34,6 +34,12 @@ std::optional<std::pair<double, double>> Range(
 // printed beside it (an effect size, eta squared, an interval).
 std::string ResultChecks(const Reported& reported);
 
+// A p printed with no statistic against the row's own: two groups' t (from d and their sizes) or
+// a correlation's, on their df, over the row's rounding; its N against the row's. Empty when
+// they can agree, or where the row has no test of that kind.
+std::string PAgainstRow(const PAlone& printed, const Route& route, const Study& study,
+                        const Decimals& decimals, const Effects& e);
+
 // A row read from a confidence interval of m1 − m2: whether the interval is centred on m1 − m2
 // as far as the printed digits tell (empty), or what is amiss.
 std::string IntervalCentred(const Route& route, const Study& study, const Decimals& decimals);

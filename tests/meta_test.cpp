@@ -698,6 +698,41 @@ TEST(MetaRows, ReportedResultsFillAndCheck) {
   EXPECT_FALSE(run.failed);  // a check is never an error
 }
 
+// A p printed with no statistic is held against the row's own test (R: 2 * pt(-|t|, df)), never
+// flagged as an unread statistic.
+TEST(MetaRows, PPrintedAloneCheckedAgainstTheRow) {
+  const struct {
+    const char* row;  // pi,m1i,m2i,sd1i,sd2i,n1i,n2i,ri,ni,reported
+    const char* check;
+  } cases[] = {
+      {"0.031,,,,,20,22,,,p = .031", ""},
+      {"0.031,,,,,20,22,,,\"P-value = .031, N = 42\"", ""},
+      {"0.04,,,,,20,22,,,p = .031", "p = .031 reported, the row's columns give p = .040"},
+      {"0.031,,,,,20,22,,,\"p = .031, n = 40\"",
+       "N = 40 reported beside p, the row's sizes give N = 42"},
+      // t = 1.97 on 40 df: p = .054 two-sided, .027 one-sided.
+      {",5.15,4.36,1.23,1.34,20,22,,,p = .04", "p = .04 reported, the row's columns give p = .054"},
+      {",5.15,4.36,1.23,1.34,20,22,,,p = .027",
+       "p = .027 reported, the row's columns give p = .054 (one-sided, p = .027, they agree)"},
+      {",5.15,4.36,1.23,1.34,20,22,,,p < .10", ""},
+      // r = .30 with N = 50: t = 2.18 on 48 df, p = .034.
+      {",,,,,,,.30,50,p = .034", ""},
+      {",,,,,,,.300,50,p = .01", "p = .01 reported, the row's columns give p = .034"},
+      // Anything beside the p is no p alone.
+      {"0.031,,,,,20,22,,,p = .031 (two groups)", "reported: no statistic (t, F, chi2, r, z, d or g) read"},
+  };
+  MetaOptions options;
+  options.across = false;
+  for (const auto& c : cases) {
+    const std::string input = std::string("pi,m1i,m2i,sd1i,sd2i,n1i,n2i,ri,ni,reported\n") + c.row + "\n";
+    const Converted run = Convert(input, options);
+    ASSERT_TRUE(run.readable) << c.row;
+    const auto rows = Table(run.out);
+    EXPECT_EQ(Column(rows, "check")[0], c.check) << c.row;
+    EXPECT_EQ(Column(rows, "error")[0], "") << c.row;
+  }
+}
+
 // What is written reads back as the very doubles computed: nothing rounded for show.
 // An effect size given as it is (a row with yi and vi, or yi and sei, and no route of its own)
 // is kept, with its interval; a row with a route is computed and its old yi and vi replaced; a
