@@ -4,7 +4,8 @@
 # and edge cases: one study, studies that agree so that tau^2 is 0, a huge study among small ones)
 # and pool_expected.csv (rma(yi, vi)'s estimate, se, ci.lb, ci.ub, tau2, I2, QE, QEp, predict's
 # pi.lb and pi.ub, and the largest and smallest of weights(); 17 significant digits; the last
-# case's QE is the test of subgroup differences of coders/first.csv). Seeded, so a rerun gives the same.
+# two cases' QE are the tests of subgroup differences of coders/first.csv and
+# coders/blank_design.csv). Seeded, so a rerun gives the same.
 suppressMessages(library(metafor))
 args <- commandArgs(trailingOnly = TRUE)
 dir <- if (length(args)) args[1] else "."
@@ -29,6 +30,13 @@ cases$first_quasi <- first[first$design == "quasi", ]
 # QEp are the Q between them and its p.
 within <- lapply(cases[c("first_RCT", "first_quasi")], function(d) rma(yi, vi, data = d))
 cases$first_between <- data.frame(yi = sapply(within, coef), vi = sapply(within, function(m) m$se^2))
+# The same studies with two design cells blank, through the R lines the sheet writes for them
+# (the studies with no subgroup left out): its QE is the test the sheet must give.
+blank <- escalc("SMD", m1i = m1i, m2i = m2i, sd1i = sd1i, sd2i = sd2i, n1i = n1i, n2i = n2i,
+                data = read.csv(file.path(dir, "coders", "blank_design.csv")))
+g <- trimws(blank[[3]]); grouped <- blank[!is.na(g) & g != "", ]
+sub <- lapply(split(grouped, trimws(grouped[[3]])), function(d) rma(yi, vi, data = d))
+cases$blank_between <- data.frame(yi = sapply(sub, coef), vi = sapply(sub, function(m) m$se^2))
 rows <- list(); refs <- list()
 for (name in names(cases)) {
   d <- cases[[name]]

@@ -257,6 +257,16 @@ function near(got, want, relative, what) {
   }
 }
 
+// A coder's file opened in the sheet, its design column chosen as the subgroup.
+async function byDesign(page, file) {
+  page.on("dialog", d => d.accept());
+  await studies(page);
+  await openFile(page, join(fixtures, "coders", file));
+  await page.click("#columns-open");
+  await page.select("#subgroup", "design");
+  await page.click("#columns-close");
+}
+
 async function openFile(page, path) {
   await page.$eval("#message", e => (e.textContent = ""));
   await (await page.$("#file")).uploadFile(path);
@@ -846,12 +856,7 @@ function sheetFlows() {
     }},
     {name: "sheet: a column chosen as the subgroup gives each group's summary, as rma gives it",
      stores: true, viewport: [1200, 800], async run(page) {
-      page.on("dialog", d => d.accept());
-      await studies(page);
-      await openFile(page, join(fixtures, "coders", "first.csv"));
-      await page.click("#columns-open");
-      await page.select("#subgroup", "design");
-      await page.click("#columns-close");
+      await byDesign(page, "first.csv");
       const pooled = readTable(join(fixtures, "pool_expected.csv"));
       await plotted(page);
       const texts = await page.$$eval("#plot polygon.subgroup", all => all.map(
@@ -871,12 +876,28 @@ function sheetFlows() {
       near(Number(said.between_q_p), Number(between.QEp), 1e-9, "its p");
       expect(/Test of subgroup differences: Q = 2\.51\d* \(1 df, p = 0\.11\d*\)/.test(said.text), true);
       const r = await page.$eval("#r-code", e => e.textContent);
-      expect(r.includes("lapply(split(dat, dat[[3]]), function(d) rma(yi, vi, data = d))"), true);
+      expect(r.includes('g <- trimws(dat[[3]]); grouped <- dat[!is.na(g) & g != "", ]\n' +
+                        "sub <- lapply(split(grouped, trimws(grouped[[3]])), function(d) rma(yi, vi, data = d))"),
+             true);
       expect(r.includes('rma(sapply(sub, coef), sei = sapply(sub, function(m) m$se), method = "FE")'),
              true);
       // Kept with the sheet.
       await page.reload();
       await page.waitForSelector("#plot polygon.subgroup", {timeout: 15000});
+    }},
+    {name: "sheet: studies with no subgroup are left out of the subgroups and said, and the test " +
+           "is the one the R lines give", stores: true, viewport: [1200, 800], async run(page) {
+      await byDesign(page, "blank_design.csv");
+      await plotted(page);
+      const said = await page.$eval("#plot-summary", e => ({...e.dataset, text: e.textContent}));
+      const between = readTable(join(fixtures, "pool_expected.csv")).find(c => c.case === "blank_between");
+      near(Number(said.between_q), Number(between.QE), 1e-9, "Q between the subgroups");
+      near(Number(said.between_q_p), Number(between.QEp), 1e-9, "its p");
+      expect(said.text.includes("(1 df, p = 0.0257"), true);
+      expect(said.text.includes("2 studies have no design: left out of the subgroups and of their " +
+                                "test (as in the R lines)."), true);
+      expect(await page.$$eval("#plot polygon.subgroup", all => all.map(
+          p => p.nextElementSibling.textContent)), ["design: RCT (k = 5)", "design: quasi (k = 2)"]);
     }},
     {name: "sheet: a block pasted from a spreadsheet or a PDF table fills the cells under the " +
            "cursor and the studies below, with one undo", stores: true, viewport: [1200, 800],

@@ -127,8 +127,9 @@ export function setUpFiles(app) {
         : "res <- rma(yi, vi, data = dat)";
     const group = app.sheet.keys.includes(app.sheet.subgroup) ? app.sheet.keys.indexOf(app.sheet.subgroup) : -1;
     const bySubgroup = group >= 0
-        ? `\n# each subgroup's summary, as the plot gives it\n` +
-          `sub <- lapply(split(dat, dat[[${group + 1}]]), function(d) rma(yi, vi, data = d)); sub\n` +
+        ? `\n# each subgroup's summary, as the plot gives it (a study with no subgroup is left out)\n` +
+          `g <- trimws(dat[[${group + 1}]]); grouped <- dat[!is.na(g) & g != "", ]\n` +
+          `sub <- lapply(split(grouped, trimws(grouped[[${group + 1}]])), function(d) rma(yi, vi, data = d)); sub\n` +
           "# the test of subgroup differences between them: its QE, as the summary gives it\n" +
           "rma(sapply(sub, coef), sei = sapply(sub, function(m) m$se), method = \"FE\")"
         : "";

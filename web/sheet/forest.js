@@ -159,11 +159,15 @@ export function setUpForest(app) {
     // A subgroup column chosen: each group's own summary, as rma(yi, vi) gives it on the
     // group's studies alone, in the order the groups first appear.
     const subgroups = [];
+    let ungrouped = 0;  // studies with no subgroup: left out of the groups, and said
     if (!pooled.error && app.sheet.subgroup && app.sheet.keys.includes(app.sheet.subgroup)) {
       const members = new Map();
       for (const s of all) {
         const value = (s.row.cells[app.sheet.subgroup] ?? "").trim();
-        if (!value) continue;
+        if (!value) {
+          ++ungrouped;
+          continue;
+        }
         if (!members.has(value)) members.set(value, []);
         members.get(value).push(s);
       }
@@ -320,7 +324,10 @@ export function setUpForest(app) {
           (between && !between.error
                ? ` Test of subgroup differences: Q = ${shown(between.q.shown)} (${between.df} df, ` +
                  `p = ${shown(between.q_p.shown)}), between the subgroups' summaries.`
-               : "")
+               : "") +
+          (ungrouped ? ` ${app.studies(ungrouped)} ${ungrouped === 1 ? "has" : "have"} no ` +
+                       `${nameOf(app.sheet.subgroup)}: left out of the subgroups and of their test ` +
+                       "(as in the R lines)." : "")
         : "";
     const logs = `${shown(pooled.estimate.shown)}, ${app.sheet.level}% CI ${shown(pooled.ci_lb.shown)} ` +
                  `to ${shown(pooled.ci_ub.shown)}`;
