@@ -30,7 +30,7 @@ TEST(Pool, AgreesWithRma) {
     cases[studies[i][0]].push_back({ReadNumber(studies[i][1]), ReadNumber(studies[i][2])});
   }
   const auto expected = ReadReference(QUORVANE_META_REFERENCE "/pool_expected.csv");
-  ASSERT_EQ(expected.size(), 12u);  // the header and eleven cases
+  ASSERT_EQ(expected.size(), 13u);  // the header and twelve cases
   double largest = 0;  // the largest relative difference, for the record
   for (std::size_t i = 1; i < expected.size(); ++i) {
     const auto& e = expected[i];
