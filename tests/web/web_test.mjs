@@ -715,6 +715,15 @@ function sheetFlows() {
         expect(plot.summary.startsWith(shownEstimate + " ["), true);
         expect(plot.r.includes("forest(res, slab = dat[["), true);
         expect(plot.r.includes("atransf = exp"), measure === "OR");
+        // The rows and their heading name the measure; a ratio is shown as the ratio, its log
+        // (yi, as escalc gives it) beside.
+        const yi = Number(readTable(join(fixtures, `${name}_expected.csv`))[0].yi);
+        const [head, cell] = await page.$eval("#rows .study:first-child .yi", e =>
+            [document.getElementById("yi-head").textContent, e.textContent]);
+        expect(head, measure === "OR" ? "OR [CI]" : "SMD: yi [CI]");
+        expect(cell.startsWith(measure === "OR" ? `OR ${Math.exp(yi).toFixed(4)} [` : `${yi.toFixed(4)} [`),
+               true);
+        expect(cell.includes(`yi = log OR = ${yi.toFixed(4)}, vi = `), measure === "OR");
       }
     }},
     {name: "sheet: on a 390-pixel phone the forest plot scrolls sideways, its text 11 pixels or more",
@@ -1052,6 +1061,9 @@ function sheetFlows() {
              ["\u2691 3"]);
       expect((await page.$eval("#across-summary", e => e.textContent)).startsWith(
           "Across the studies, 1 study is marked"), true);
+      // The plot's count in the same words.
+      expect((await page.$eval("#plot-summary", e => e.textContent)).endsWith(
+          "\u2691 marks 1 study (1 by the checks across the studies): see the row."), true);
       // Entered twice: a copy is marked with the study it repeats, and deleting it clears both.
       await page.click("#rows .study:nth-child(2) [data-column='action-Duplicate']");
       await page.waitForFunction(() => document.querySelectorAll("#rows .study.flagged").length === 3,
@@ -1146,7 +1158,7 @@ function sheetFlows() {
           all.filter(t => t.textContent.startsWith("\u2691")).map(t => t.textContent)), ["\u2691 B"]);
       await plotted(page);
       expect((await page.$eval("#plot-summary", e => e.textContent)).endsWith(
-          "\u2691 marks 1 study whose checks say something: see the row."), true);
+          "\u2691 marks 1 study (1 by its own row's checks): see the row."), true);
       // Mended, the mark goes.
       await page.click("#rows .study:nth-child(2) input[data-column=reported]", {clickCount: 3});
       await page.keyboard.type("r(50) = .30, p = .03");

@@ -337,7 +337,14 @@ export function setUpForest(app) {
           "and this first look pools them as if they were; rma.mv in the R lines below models " +
           "them. "
         : "";
-    const marked = studies.filter(s => s.flagged).length;
+    // Counted over every study pooled, in the words the sheet's other count uses (the checks
+    // across the studies), so that the two never seem to disagree.
+    const acrossMarked = all.filter(s => app.across.has(s.row.id)).length;
+    const ownMarked = all.filter(s => s.r.check).length;
+    const marked = all.filter(s => app.across.has(s.row.id) || s.r.check).length;
+    const markedWhy = [acrossMarked ? `${acrossMarked} by the checks across the studies` : "",
+                       ownMarked ? `${ownMarked} by ${ownMarked === 1 ? "its" : "their"} own row's checks` : ""]
+        .filter(Boolean).join(", ");
     const text = shared + `A first look, not an analysis: the random-effects summary (REML, as ` +
         `metafor's rma(yi, vi) computes it) of ${pooled.k} ${pooled.k === 1 ? "study" : "studies"}` +
         ` is ${ratio ? `${RATIO_NAMES[measureName]} ${shown(pooled.text)} (its log ${logs})`
@@ -346,8 +353,7 @@ export function setUpForest(app) {
         `${shown(pooled.tau2.shown)}, I² = ${shown(pooled.i2.shown)}%, Q = ` +
         `${shown(pooled.q.shown)} (${pooled.df} df, p = ${shown(pooled.q_p.shown)}).` +
         (all.length > studies.length ? ` The plot draws the first ${studies.length}.` : "") +
-        bySubgroup + (marked ? ` ⚑ marks ${marked} ${marked === 1 ? "study" : "studies"} whose ` +
-                               "checks say something: see the row." : "");
+        bySubgroup + (marked ? ` ⚑ marks ${app.studies(marked)} (${markedWhy}): see the row.` : "");
     summary.textContent = text;
     desc.textContent = text;
     // The whole numbers, for whoever checks them against R.

@@ -3,6 +3,7 @@
 
 import {CAPTIONS, ROUTE_CAPTIONS, SIGNED, cellsOfLine} from "./fields.js";
 import {cellsOf, deleting, pasting, undoing} from "./state.js";
+import {RATIO_NAMES} from "./plot.js";
 
 const $ = id => document.getElementById(id);
 const sheetView = $("sheet");
@@ -243,11 +244,16 @@ export function setUpGrid(app) {
     const yi = tr.querySelector(".yi");
     yi.replaceChildren();
     if (result.shown[OUT.yi] != null) {
-      yi.append(interval(result));
+      // A ratio measure's yi is its log: the row shows the ratio, as the plot and the summary
+      // do, named, with the log it keeps below.
+      const ratio = meta.ratios.includes(app.sheet.measure) && RATIO_NAMES[app.sheet.measure];
+      const exp = column => shown(Math.exp(Number(result.values[OUT[column]])).toFixed(4));
+      yi.append(ratio ? `${ratio} ${exp("yi")} [${exp("ci.lb")}, ${exp("ci.ub")}]` : interval(result));
       yi.title = `yi = ${shown(result.values[OUT.yi])}, vi = ${shown(result.values[OUT.vi])}`;
       const route = document.createElement("div");
       route.className = "route";
-      route.textContent = `vi = ${shown(result.shown[OUT.vi])}; from ${result.route}`;
+      route.textContent = `${ratio ? `yi = log ${ratio} = ${shown(result.shown[OUT.yi])}, ` : ""}` +
+                          `vi = ${shown(result.shown[OUT.vi])}; from ${result.route}`;
       yi.appendChild(route);
     }
     // Why the row has no results, beside the field at fault.
@@ -318,8 +324,15 @@ export function setUpGrid(app) {
     if (end < app.sheet.rows.length) nearEnd.observe(more);
   }
 
+  // The results' heading names the measure (a ratio as the ratio the rows show).
+  const heading = app.measureHeading = () => {
+    const m = app.sheet.measure;
+    $("yi-head").textContent = meta.ratios.includes(m) && RATIO_NAMES[m]
+        ? `${RATIO_NAMES[m]} [CI]` : `${m}: yi [CI]`;
+  };
   function render(made = ROWS) {
     $("measure").value = app.sheet.measure;
+    heading();
     tbody.replaceChildren();
     makeRows(made);
     $("undo").disabled = !app.undo.length;

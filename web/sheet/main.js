@@ -215,6 +215,7 @@ function setUp(firstCore) {
   for (const m of meta.measures) $("measure").add(new Option(m, m));
   $("measure").addEventListener("change", async () => {
     app.change({op: "measure", measure: $("measure").value});
+    app.measureHeading();
     app.rLines();
     const rows = app.sheet.rows;
     if (await computeAll(rows, `Computing ${app.sheet.measure}`, app.updateRows)) {
