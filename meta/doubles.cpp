@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #ifdef __EMSCRIPTEN__
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #else
@@ -83,6 +84,11 @@ std::optional<double> ReadDouble(std::string_view text) {
   char* end = nullptr;
   value = std::strtod(copy.c_str(), &end);
   if (end != copy.c_str() + copy.size()) return std::nullopt;
+  // What from_chars calls out of range, strtod makes 0 or infinity: refused here as natively
+  // ("1e-400" is no number, not 0; "1e400" is none either).
+  const std::string_view mantissa = text.substr(0, text.find_first_of("eE"));
+  if (value == 0 && mantissa.find_first_of("123456789") != std::string_view::npos) return std::nullopt;
+  if (std::isinf(value) && text.find_first_of("nN") == std::string_view::npos) return std::nullopt;
 #else
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
