@@ -757,9 +757,14 @@ function sheetFlows() {
       const native = spawnSync(nativeCalc, ["meta", "--compare", first, second, "--merged",
                                             join(scratch, "merged.csv")], {encoding: "utf8"});
       expect(native.status, 1);
+      // Every digit meta writes is in the cell's title; yi is shown to the rows' four decimals.
       const listed = await page.$$eval("#compare-table tbody tr",
-          rows => rows.map(r => [...r.cells].map(c => c.textContent).join(",")));
+          rows => rows.map(r => [...r.cells].map(c => c.title || c.textContent).join(",")));
       expect(listed, native.stdout.trim().split("\n").slice(1));
+      expect(await page.$$eval("#compare-table tbody tr", rows => rows.map(r => r.textContent)
+                 .filter(t => t.includes("yi differs"))),
+             ["Orpington-Moderateyi-2.3176-2.7011yi differs by 0.3835",
+              "Montreal-Homeyi-0.3840-0.3732yi differs by 0.0107"]);
       expect(await page.$eval("#compare-summary", e => e.textContent),
              `Against second.csv: ${native.stderr.replace("quorvane-calc: ", "").trim()}.`);
       expect(await save("#compare-merged", "first-merged.csv"),
@@ -907,6 +912,22 @@ function sheetFlows() {
                                 "test (as in the R lines)."), true);
       expect(await page.$$eval("#plot polygon.subgroup", all => all.map(
           p => p.nextElementSibling.textContent)), ["design: RCT (k = 5)", "design: quasi (k = 2)"]);
+    }},
+    {name: "sheet: a label's line breaks (a title pasted from a PDF) are shown and kept through " +
+           "typing in its box", stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      const save = await saving(page);
+      const path = join(scratch, "breaks.csv");
+      writeFileSync(path, 'study,ri,ni\n"Smith\nA trial of X",.3,50\n');
+      await openFile(page, path);
+      const box = "#rows .study:first-child input.label";
+      expect(await page.$eval(box, e => e.value), "Smith\u21b5A trial of X");
+      await page.focus(box);
+      await page.keyboard.press("End");
+      await page.keyboard.type(", 2004");
+      expect((await save("#save", "breaks.csv")).split("\n").slice(1, 3).join("\n").startsWith(
+          '"Smith\nA trial of X, 2004",'), true);
     }},
     {name: "sheet: a block pasted from a spreadsheet or a PDF table fills the cells under the " +
            "cursor and the studies below, with one undo", stores: true, viewport: [1200, 800],

@@ -4,7 +4,7 @@
 const $ = id => document.getElementById(id);
 
 export function setUpCompare(app) {
-  const {download, say, table} = app;
+  const {download, say, shown, table} = app;
   // --- Two coders compared ----------------------------------------------------------------
   // A second coder's file against the sheet, as quorvane-calc meta --compare compares them:
   // what differs is listed, never changed; the merged file keeps the sheet's values and marks
@@ -26,10 +26,14 @@ export function setUpCompare(app) {
     merged = answer.merged;
     const body = $("compare-table").tBodies[0];
     body.replaceChildren();
+    // yi to the rows' four decimals (the merged file and the title keep every digit).
+    const four = text => text.replace(/-?\d+\.\d{5,}(e-?\d+)?/g, v => Number(v).toFixed(4));
     for (const d of answer.differences) {
       const tr = body.insertRow();
       for (const text of [d.study, d.column, d.first, d.second, d.what]) {
-        tr.insertCell().textContent = text;
+        const cell = tr.insertCell();
+        cell.textContent = d.column === "yi" ? shown(four(text)) : text;
+        if (cell.textContent !== text) cell.title = text;
       }
     }
     $("compare-table").hidden = !answer.differences.length;

@@ -350,7 +350,7 @@ export function setUpForest(app) {
         ` is ${ratio ? `${RATIO_NAMES[measureName]} ${shown(pooled.text)} (its log ${logs})`
                      : `${measureName} ${logs}`}; prediction interval ${shown(pooled.pi_text)}` +
         `${ratio ? " (as a ratio)" : ""}; tau² = ` +
-        `${shown(pooled.tau2.shown)}, I² = ${shown(pooled.i2.shown)}%, Q = ` +
+        `${shown(pooled.tau2.shown)}, I² = ${shown(Number(pooled.i2.value).toFixed(2))}%, Q = ` +
         `${shown(pooled.q.shown)} (${pooled.df} df, p = ${shown(pooled.q_p.shown)}).` +
         (all.length > studies.length ? ` The plot draws the first ${studies.length}.` : "") +
         bySubgroup + (marked ? ` ⚑ marks ${app.studies(marked)} (${markedWhy}): see the row.` : "");

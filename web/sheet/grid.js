@@ -40,10 +40,16 @@ export function setUpGrid(app) {
     box.type = "text";
     box.autocomplete = "off";
     box.spellcheck = false;
-    box.value = isNumber(column) ? shown(row.cells[column]) : row.cells[column] ?? "";
+    box.value = isNumber(column) ? shown(row.cells[column]) : breaksShown(row.cells[column] ?? "");
     if (isNumber(column)) box.inputMode = SIGNED.has(column) ? "text" : "decimal";
     box.addEventListener("input", () => edit(row.id, column, box));
     return box;
+  }
+
+  // A box of one line drops a text's line breaks (a title pasted from a PDF): they are shown as
+  // "↵" and kept as line breaks, never lost at the first key typed.
+  function breaksShown(text) {
+    return text.replace(/\r\n|\r|\n/g, "\u21b5");
   }
 
   // Numbers typed in the other convention, by study id and column: said in the row, not kept.
@@ -51,7 +57,7 @@ export function setUpGrid(app) {
   // A cell's text as kept: a number with a full stop, a number in the other convention refused,
   // never misread ("1,5" where numbers take a full stop is not 15 and not 1.5).
   function cellText(row, column, typed) {
-    if (!isNumber(column)) return typed;
+    if (!isNumber(column)) return typed.replace(/\u21b5/g, "\n");
     const text = typed.trim();
     if (!refusedIn.has(row.id)) refusedIn.set(row.id, {});
     if (text.includes(other) && /\d/.test(text)) refusedIn.get(row.id)[column] = text;
@@ -188,7 +194,9 @@ export function setUpGrid(app) {
     printedShort.textContent = "(reported)";
     reportedWrap.append(printed, printedShort);
     const reported = input(row, "reported", "as printed", index);
-    reported.placeholder = "t(38) = 2.10, p = .042";
+    // The example is said on hover and to a screen reader, never written into empty boxes, where
+    // it read as a study's data.
+    reportedWrap.title = "The result as the paper prints it, e.g. t(38) = 2.10, p = .042";
     reportedWrap.appendChild(reported);
     values.appendChild(reportedWrap);
     const why = document.createElement("p");
