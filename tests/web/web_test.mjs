@@ -742,6 +742,9 @@ function sheetFlows() {
       });
       if (!(smallest >= 11)) throw new Error(`the plot's smallest text is ${smallest} pixels`);
       expect(scrolls, true);
+      // What scrolls sideways is reached by keyboard (axe's scrollable-region-focusable).
+      await plotted(page);
+      expect(await axeViolations(page), []);
     }},
     {name: "sheet: a second coder's file compared with the sheet, as meta --compare compares " +
            "them; the merged file saved", stores: true, viewport: [1200, 800], async run(page) {
