@@ -932,6 +932,37 @@ function sheetFlows() {
       expect((await save("#save", "breaks.csv")).split("\n").slice(1, 3).join("\n").startsWith(
           '"Smith\nA trial of X, 2004",'), true);
     }},
+    {name: "sheet: a save the browser refuses is not taken as saved: Open still asks, after a " +
+           "reload too", stores: true, async run(page) {
+      const asked = [];
+      page.on("dialog", d => {
+        asked.push(d.message());
+        d.dismiss();
+      });
+      const session = await page.createCDPSession();
+      await session.send("Browser.setDownloadBehavior", {behavior: "deny",
+                                                         browserContextId: page.browserContext().id});
+      await studies(page);
+      await addStudy(page, KINDS.cor, "A", {ri: "0.3", ni: "50"});
+      await page.click("#save");
+      await page.waitForFunction(s => document.getElementById("message").textContent === s, {},
+                                 SENT("studies.csv"));
+      const path = join(scratch, "other.csv");
+      writeFileSync(path, "study,ri,ni\nB,.1,80\n");
+      const want = "Opening a file replaces the sheet. It was sent to your browser's downloads as " +
+                   "studies.csv, but the page cannot see whether it was saved there. Open it?";
+      for (const again of [false, true]) {
+        if (again) {
+          await page.reload();
+          await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+        }
+        asked.length = 0;
+        await (await page.$("#file")).uploadFile(path);
+        for (let i = 0; i < 200 && !asked.length; ++i) await new Promise(r => setTimeout(r, 50));
+        expect(asked, [want]);
+        expect(await labels(page), ["A"]);
+      }
+    }},
     {name: "sheet: a block pasted from a spreadsheet or a PDF table fills the cells under the " +
            "cursor and the studies below, with one undo", stores: true, viewport: [1200, 800],
      async run(page) {
@@ -1685,13 +1716,13 @@ function keepingFlows() {
         await page.focus(label(2));
         await page.keyboard.press("End");
         await page.keyboard.type("pq", {delay: 15});
-        await said(/^Saved/);
+        await said(/^Sent/);
         expect(await page.$eval(label(2), e => e.value), "S2pq");
         expect(await message(), worker
-            ? "Saved as typing.csv (your browser's downloads), without the changes made while it " +
+            ? "Sent to your browser's downloads as typing.csv, without the changes made while it " +
               "was written: save again to keep them in the file."
             // On the page's own thread the keys wait for the file, and come after it.
-            : "Saved as typing.csv (your browser's downloads).");
+            : SENT("typing.csv"));
         if (!worker) continue;
         // Cancel stops a save: nothing saved, the sheet as it was, saving again works.
         await page.evaluate(() => {
@@ -1703,11 +1734,15 @@ function keepingFlows() {
         expect([await message(), await page.$eval("#cancel", e => e.hidden)],
                ["Cancelled: the sheet is as it was.", true]);
         await page.click("#save");
-        await said(/^Saved as typing\.csv \(your browser's downloads\)\.$/);
+        await said(new RegExp(`^${SENT("typing\\.csv")}$`));
       }
     }},
   ];
 }
+
+// What Save says: the file is sent to the browser's downloads, which do not report its end.
+const SENT = name => `Sent to your browser's downloads as ${name}; the page cannot see whether it ` +
+                     "was saved there, so opening another file still asks first.";
 
 function expect(got, want) {
   if (JSON.stringify(got) !== JSON.stringify(want)) {

@@ -67,11 +67,12 @@ export function setUpFiles(app) {
       download(name, file.blob);
       // Changes typed while the file was written are not in it: the sheet is not saved.
       if (edits !== app.edits) {
-        return say(`Saved as ${name} (your browser's downloads), without the changes made ` +
+        return say(`Sent to your browser's downloads as ${name}, without the changes made ` +
                    "while it was written: save again to keep them in the file.");
       }
       app.change({op: "saved"});
-      say(`Saved as ${name} (your browser's downloads).`);
+      say(`Sent to your browser's downloads as ${name}; the page cannot see whether it was saved ` +
+          "there, so opening another file still asks first.");
     } finally {
       end(mine);
     }
@@ -145,8 +146,11 @@ export function setUpFiles(app) {
     $("file").value = "";
     if (!file) return;
     // Asked after a reload too: whether the studies were saved is kept with them.
+    const sent = app.sheet.unsaved === "sent";
     if (app.sheet.unsaved && app.sheet.rows.length &&
-        !confirm("Opening a file replaces the sheet, which has changes not saved to a file. Open it?")) {
+        !confirm(sent ? `Opening a file replaces the sheet. It was sent to your browser's downloads ` +
+                        `as ${app.sheet.name}, but the page cannot see whether it was saved there. Open it?`
+                      : "Opening a file replaces the sheet, which has changes not saved to a file. Open it?")) {
       return;
     }
     open(file.name, new Uint8Array(await file.arrayBuffer()));

@@ -76,7 +76,8 @@ export function setUpKeeping(app) {
   });
   addEventListener("beforeunload", e => {
     store(true);
-    if (app.sheet.unsaved && app.sheet.rows.length) e.preventDefault();
+    // Kept in the browser either way; asked only for changes never sent to a file.
+    if (app.sheet.unsaved === true && app.sheet.rows.length) e.preventDefault();
   });
   // Another tab kept this page's sheet: taken here, with this tab's changes that it does not
   // hold on top of it, and those kept at once.

@@ -118,7 +118,9 @@ export function apply(sheet, change) {
       Object.assign(sheet, copy(change.sheet));
       break;
     case "saved":
-      sheet.unsaved = false;
+      // A download's end is not reported to the page: the file was sent, perhaps never written
+      // (downloads refused, a full disk). Open still asks before replacing the sheet.
+      sheet.unsaved = "sent";
       return true;
     default:
       return false;
