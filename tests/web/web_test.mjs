@@ -1454,24 +1454,32 @@ function keepingFlows() {
           "quorvane.sheet:" + location.pathname)).sheet.rows[0].cells.ri || "");
       await typed;
       if (!(partly.length >= 4 && partly.length < 15)) throw new Error(`kept while typing: ${partly}`);
-      // The browser refuses the sheet from now on (full), though it keeps a word of that.
-      await page.evaluate(() => {
+      // Storage full from now on: nothing new and nothing longer fits, not even a new mark.
+      const full = () => {
         const set = Storage.prototype.setItem;
         Storage.prototype.setItem = function(key, value) {
-          if (key === "quorvane.sheet:" + location.pathname) {
+          const old = this.getItem(key);
+          if (old === null || value.length > old.length) {
             throw new DOMException("full", "QuotaExceededError");
           }
           return set.call(this, key, value);
         };
-      });
+      };
+      await page.evaluate(full);
       await addStudy(page, "a correlation", "Not kept", {ri: "0.2", ni: "20"});
       await page.waitForFunction(() => document.getElementById("kept").textContent.startsWith(
           "This browser refused to keep the sheet"));
+      const stillFull = await page.evaluateOnNewDocument(full);
       await page.reload();
       await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
       expect(await labels(page), ["Study kept while typed"]);
       expect(await page.$eval("#message", e => e.textContent.includes(
           "This sheet is older than what was typed here")), true);
+      // And where the page says how it keeps the sheet, not "as you type".
+      expect(await page.$eval("#kept", e => e.textContent.startsWith("This sheet is older")), true);
+      await page.removeScriptToEvaluateOnNewDocument(stillFull.identifier);
+      await page.reload();
+      await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
       // A long kept sheet says so too, once it is computed (not only while it is).
       await page.evaluate(() => {
         const key = "quorvane.sheet:" + location.pathname;

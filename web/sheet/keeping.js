@@ -172,6 +172,9 @@ export function setUpKeeping(app) {
       said = [`This sheet is older than what was typed here: from ${new Date(behind).toLocaleString()} ` +
               "on, this browser refused to keep the changes (its storage was full). A file you " +
               "saved since holds them.", true];
+      // Never "kept as you type" until a change is kept again.
+      $("kept").textContent = said[0];
+      $("kept").classList.add("fault");
     }
     say(...said);
     return said;

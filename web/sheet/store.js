@@ -25,6 +25,11 @@ const leastLength = sheet => {
 // it holds and when: read without the sheet, and every write changes it, so that other tabs
 // are told. The sheet carries which writes of each tab it holds ("seen"): a tab whose write
 // another overwrote unseen (tabs' storage is in step only within a moment) writes it again.
+// Whether this page's writes are refused: a mark of a fixed length, kept always, so that
+// storage too full for the sheet still takes it (the same few bytes, rewritten), and set
+// before each write of the sheet, cleared once the sheet is kept.
+const NOT_BEHIND = "0".repeat(13);
+const stamped = time => String(time).padStart(NOT_BEHIND.length, "0");
 const summary = value => {
   const [stamp = "", studies = "0", time = "0"] = (value || "").split(" ");
   return {stamp, studies: Number(studies) || 0, time: Number(time) || 0};
@@ -76,19 +81,27 @@ export function store(path) {
         throw new DOMException("the sheet is longer than a browser keeps", "QuotaExceededError");
       }
       const time = Date.now();
+      this.markBehind(time);
       localStorage.setItem(key, `{"time":${time},"seen":${JSON.stringify(seen)},"sheet":${text(sheet)}}`);
       const next = `${stamp} ${sheet.rows.length} ${time}`;
       localStorage.setItem(revisionKey, next);
-      if (get(behindKey) !== null) localStorage.removeItem(behindKey);
+      try {
+        localStorage.setItem(behindKey, NOT_BEHIND);
+      } catch {
+        // Kept, but the mark stays: the next visit says the sheet may be older, never less.
+      }
       return next;
     },
-    // Since when what was typed is not kept: the time of the first refused write.
-    behind: () => get(behindKey),
-    markBehind() {
+    // Since when what was typed is not kept: the time of the first refused write, or null.
+    behind() {
+      const at = get(behindKey);
+      return at && at !== NOT_BEHIND ? String(Number(at)) : null;
+    },
+    markBehind(time = Date.now()) {
       try {
-        if (get(behindKey) === null) localStorage.setItem(behindKey, String(Date.now()));
+        if (this.behind() === null) localStorage.setItem(behindKey, stamped(time));
       } catch {
-        // Not even that fits; the page says so while it is open.
+        // Not even that fits (the mark was never written): the page says so while it is open.
       }
     },
     // Another tab kept this page's sheet, or (`changed(true)`) another page cleared storage.
