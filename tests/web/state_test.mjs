@@ -175,6 +175,50 @@ for (const p of pastes) {
   check(`paste: ${p.name}, undone`, [rowsOf(sheet), sheet.columns.join()], before);
 }
 
+// An undo never takes back later work: a paste whose cells were changed since, or whose new
+// study was typed into (here or in another tab), stays, and says why.
+{
+  const name = (row, i) => row.cells.study || `study ${i + 1}`;
+  const cases = [
+    {name: "nothing changed since", after: [], why: ""},
+    {name: "a pasted cell changed since", after: [{op: "set", id: "B", column: "ni", key: "ni", value: "99"}],
+     why: "B: ni was changed since"},
+    {name: "a cell the paste did not fill changed", after: [{op: "set", id: "A", column: "study", key: "study",
+                                                             value: "A 2004"}], why: ""},
+    {name: "its new study labelled", after: [{op: "set", id: "n1", column: "study", key: "study",
+                                              value: "New"}],
+     why: "New, made by the paste, was typed into since"},
+    {name: "a pasted study deleted since", after: [{op: "remove", id: "B"}], why: ""},
+    {name: "another sheet opened since", after: [{op: "reset", sheet: {...sheetOf(["X"]), epoch: "e1"}}],
+     why: "the sheet was replaced since"},
+  ];
+  for (const c of cases) {
+    serial = 0;
+    const sheet = sheetOf(["A", "B"]);
+    const {records, undo} = Keep.pasting(sheet, 0, ["ri", "ni"], [["0.5", "20"], ["0.6", "30"], ["0.7", "40"]],
+                                         newId, asKept, nameIn(sheet));
+    applied(sheet, [...records, ...c.after]);
+    check(`undo paste: ${c.name}`, Keep.undoBlocked(sheet, undo, name), c.why);
+  }
+  // A delete undone while another tab opens a file: the study stays out of the opened sheet.
+  const storage = kept;
+  kept = {seen: {}, sheet: sheetOf(["A", "B"])};
+  const [a, b] = [tab("a"), tab("b")];
+  const {records, undo} = Keep.deleting(a.sheet, "A");
+  records.forEach(a.change);
+  a.write();
+  b.catchUp();
+  Keep.undoing(undo).forEach(a.change);  // pressed before the Open reached this tab
+  b.change({op: "reset", sheet: {...sheetOf(["X"]), epoch: "e1"}});
+  b.write();
+  a.catchUp();
+  a.write();
+  b.catchUp();
+  check("undo of a delete racing an Open in another tab: the opened sheet alone, in both",
+        [labelsOf(a), labelsOf(b)], ["X", "X"]);
+  kept = storage;
+}
+
 // What undo restores after a delete: the study where it was, with a column removed meanwhile.
 {
   const sheet = sheetOf(["A", "B", "C"]);

@@ -997,6 +997,15 @@ function sheetFlows() {
       expect((await values())[1], "11 9 2.5 3 30 31");
       await page.click("#undo");
       expect(await values(), ["     "]);
+      // A paste typed over since stays: undoing it would take the typing back too.
+      await pasteInto("#rows .study:first-child input[data-column=m1i]",
+                      "12\t10\t3\t3.5\t20\t22\r\n11\t9\t2.5\t3\t30\t31\r\n");
+      await page.type("#rows .study:nth-child(2) input[data-column=n2i]", "9");
+      await page.click("#undo");
+      expect([await page.$eval("#message", e => e.textContent), (await values())[1],
+              await page.$eval("#undo", e => e.disabled)],
+             ["The paste cannot be undone: study 2: n2i was changed since, and undoing it would " +
+              "take that back too. It stays as it is.", "11 9 2.5 3 30 319", true]);
     }},
     {name: "sheet: a pasted paragraph's results are offered as studies, each kept or left",
      stores: true, async run(page) {

@@ -2,7 +2,7 @@
 // deleting studies, a block pasted, undo, and the keys that move as in a spreadsheet.
 
 import {CAPTIONS, ROUTE_CAPTIONS, SIGNED, cellsOfLine} from "./fields.js";
-import {cellsOf, deleting, pasting, undoing} from "./state.js";
+import {cellsOf, deleting, pasting, undoBlocked, undoing} from "./state.js";
 import {RATIO_NAMES} from "./plot.js";
 
 const $ = id => document.getElementById(id);
@@ -424,9 +424,19 @@ export function setUpGrid(app) {
   $("undo").addEventListener("click", () => {
     const last = app.undo.pop();
     if (!last) return;
+    const nextUndo = () => {
+      $("undo").disabled = !app.undo.length;
+      $("undo").textContent = app.undo.at(-1)?.type === "paste" ? "Undo paste" : "Undo delete";
+    };
+    // Never across later work: such a paste stays, and is no longer offered.
+    const blocked = undoBlocked(app.sheet, last, studyName);
+    if (blocked) {
+      nextUndo();
+      return say(`The ${last.type} cannot be undone: ${blocked}, and undoing it would take that ` +
+                 `back too. It stays as it is.`, true);
+    }
     undoing(last).forEach(app.change);
-    $("undo").disabled = !app.undo.length;
-    $("undo").textContent = app.undo.at(-1)?.type === "paste" ? "Undo paste" : "Undo delete";
+    nextUndo();
     if (last.type === "paste") return pasteUndone(last);
     const index = app.sheet.rows.findIndex(r => r.id === last.row.id);
     compute([app.sheet.rows[index]]);

@@ -50,7 +50,9 @@ export function apply(sheet, change) {
       break;
     }
     case "insert":
-      if (at(change.row.id) >= 0) return false;
+      // A study brought back by an undo belongs to the sheet it was deleted from: never to one
+      // another tab opened meanwhile.
+      if (at(change.row.id) >= 0 || (change.epoch && change.epoch !== sheet.epoch)) return false;
       for (const [name, key] of change.columns || []) column(name, key);
       sheet.rows.splice(place(change.after), 0,
                         {id: change.row.id, kind: change.row.kind, cells: cellsOf(change.row.cells)});
@@ -251,6 +253,7 @@ export function deleting(sheet, id) {
   if (index < 0) return null;
   return {records: [{op: "remove", id}],
           undo: {type: "delete", row: sheet.rows[index], after: sheet.rows[index - 1]?.id ?? null,
+                 epoch: sheet.epoch,
                  // its columns' names, for a column removed meanwhile to come back with it
                  columns: Object.fromEntries(sheet.keys.map((k, i) => [k, sheet.columns[i]]))}};
 }
@@ -261,7 +264,7 @@ export function deleting(sheet, id) {
 // and what takes the whole block back.
 export function pasting(sheet, start, columns, block, newId, value, nameOf) {
   const records = [];
-  const undo = {type: "paste", cells: [], added: []};
+  const undo = {type: "paste", cells: [], added: [], epoch: sheet.epoch};
   const kind = sheet.rows[start].kind;
   let last = sheet.rows.at(-1)?.id;
   const touched = [];
@@ -276,9 +279,9 @@ export function pasting(sheet, start, columns, block, newId, value, nameOf) {
     line.forEach((raw, j) => {
       const key = columns[j];
       if (key === undefined) return;
-      undo.cells.push({id: row.id, key, column: nameOf(key), before: row.cells[key] ?? ""});
-      records.push({op: "set", id: row.id, column: nameOf(key), key,
-                    value: value(row, key, raw.replace(/^\u2212/, "-"))});
+      const after = value(row, key, raw.replace(/^\u2212/, "-"));
+      undo.cells.push({id: row.id, key, column: nameOf(key), before: row.cells[key] ?? "", after});
+      records.push({op: "set", id: row.id, column: nameOf(key), key, value: after});
     });
     touched.push(row.id);
   });
@@ -289,11 +292,36 @@ export function pasting(sheet, start, columns, block, newId, value, nameOf) {
 export function undoing(entry) {
   if (entry.type === "delete") {
     const columns = Object.keys(entry.row.cells).map(k => [entry.columns?.[k] ?? k, k]);
-    return [{op: "insert", row: entry.row, after: entry.after, columns}];
+    return [{op: "insert", row: entry.row, after: entry.after, columns, epoch: entry.epoch}];
   }
   return [...entry.added.map(id => ({op: "remove", id})),
           ...[...entry.cells].reverse().filter(c => !entry.added.includes(c.id))
               .map(c => ({op: "set", id: c.id, column: c.column, key: c.key, value: c.before}))];
+}
+
+// Why an undo entry cannot be taken back now, or "": a paste whose cells were changed since, or
+// whose new studies were typed into (here or in another tab), would take that later work back
+// with it. `name(row, index)` names a study as the sheet shows it.
+export function undoBlocked(sheet, entry, name) {
+  if (entry.epoch && entry.epoch !== sheet.epoch) return "the sheet was replaced since";
+  if (entry.type !== "paste") return "";
+  const index = new Map(sheet.rows.map((r, i) => [r.id, i]));
+  const pasted = new Set(entry.cells.map(c => `${c.id}\u0000${c.key}`));
+  for (const c of entry.cells) {
+    const i = index.get(c.id);
+    if (i === undefined) continue;  // a study deleted since: nothing of it to take back
+    if ((sheet.rows[i].cells[c.key] ?? "") !== c.after) {
+      return `${name(sheet.rows[i], i)}: ${c.column} was changed since`;
+    }
+  }
+  for (const id of entry.added) {
+    const i = index.get(id);
+    if (i === undefined) continue;
+    const typed = Object.entries(sheet.rows[i].cells)
+        .find(([k, v]) => (v ?? "") !== "" && !pasted.has(`${id}\u0000${k}`));
+    if (typed) return `${name(sheet.rows[i], i)}, made by the paste, was typed into since`;
+  }
+  return "";
 }
 
 // The undo history once another sheet has come (a file opened, the sheet cleared, here or in
