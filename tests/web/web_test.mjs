@@ -963,6 +963,34 @@ function sheetFlows() {
         expect(await labels(page), ["A"]);
       }
     }},
+    {name: "sheet: a study typed a second before the browser is killed comes back when it starts " +
+           "again, and is said", stores: true, async run() {
+      // A browser of its own, on a profile of its own, killed as a crash or a power cut kills it.
+      const profile = mkdtempSync(join(scratch, "profile-"));
+      const open = async () => {
+        const own = await launch({userDataDir: profile});
+        const tab = await own.newPage();
+        await tab.goto(pageUrl);
+        await tab.waitForSelector("#status[data-drawn=true]", {timeout: 15000});
+        await studies(tab);
+        return [own, tab];
+      };
+      let [own, tab] = await open();
+      await addStudy(tab, KINDS.cor, "Typed before the crash", {ri: "0.3", ni: "50"});
+      await new Promise(done => setTimeout(done, 1000));
+      own.process().kill("SIGKILL");
+      await new Promise(done => own.process().exitCode !== null ? done() : own.process().once("exit", done));
+      [own, tab] = await open();
+      try {
+        expect(await labels(tab), ["Typed before the crash"]);
+        // (From the copy on disk, said so, where the browser's storage lost it: Chromium's
+        // usually has, a second after the key.)
+        expect((await tab.$eval("#message", e => e.textContent)).startsWith(
+            "The sheet kept in this browser: 1 study."), true);
+      } finally {
+        await own.close();
+      }
+    }},
     {name: "sheet: a block pasted from a spreadsheet or a PDF table fills the cells under the " +
            "cursor and the studies below, with one undo", stores: true, viewport: [1200, 800],
      async run(page) {

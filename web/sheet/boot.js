@@ -1,7 +1,7 @@
 // The view switch, and the study sheet started when it is first wanted: the sheet's own script
 // (main.js and its modules, bundled apart from this one) is inert in the page's template until
 // then, as its core is, so that the calculator's start carries neither.
-import {anyKept} from "./store.js";
+import {anyKept, keptOnDisk} from "./store.js";
 
 const $ = id => document.getElementById(id);
 const sheetView = $("sheet");
@@ -54,10 +54,14 @@ const lookForKept = (_, observer) => {
   // The view switch is shown once the window works (drawn earlier, it would be painted while
   // the page is still being read) and once its clicks are heard: never a click lost.
   $("views").hidden = false;
-  setTimeout(() => {
-    // Opened for its studies (the desktop's Quorvane Studies), or with a sheet kept.
-    if (location.hash === "#studies" || anyKept(location.pathname)) show("studies");
-    else if ("requestIdleCallback" in window) requestIdleCallback(start, {timeout: 3000});
+  setTimeout(async () => {
+    // Opened for its studies (the desktop's Quorvane Studies), or with a sheet kept (in storage,
+    // or only on disk after a crash, unless the calculator is in use by then).
+    if (location.hash === "#studies" || anyKept(location.pathname)) return show("studies");
+    if (await keptOnDisk(location.pathname) && document.activeElement === document.body) {
+      return show("studies");
+    }
+    if ("requestIdleCallback" in window) requestIdleCallback(start, {timeout: 3000});
   });
 };
 // The calculator may be ready before this script runs (the page's parser yields meanwhile).

@@ -165,7 +165,9 @@ export function setUpKeeping(app) {
     app.sheet = fromKept(kept.sheet);
     revision = kept.revision;
     seen = kept.seen;
-    let said = [`The sheet kept in this browser: ${app.studies(app.sheet.rows.length)}.`];
+    let said = [`The sheet kept in this browser: ${app.studies(app.sheet.rows.length)}.` +
+                (recovered ? " Its last changes came back from the copy kept on disk: the browser " +
+                             "had not yet written them to its storage when it stopped." : "")];
     // Changes refused by the browser's storage: what comes back is older than what was typed.
     const behind = Number(keeper.behind());
     if (behind) {
@@ -208,5 +210,10 @@ export function setUpKeeping(app) {
     $("offer-dismiss").onclick = () => ($("offer").hidden = true);
   }
 
-  return {change, replace, takeKept};
+  // The copy kept on disk, where the browser's storage lost the last changes (a crash).
+  let recovered = false;
+  async function recover() {
+    recovered = await keeper.recover();
+  }
+  return {change, recover, replace, takeKept};
 }

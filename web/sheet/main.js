@@ -26,7 +26,7 @@ const $ = id => document.getElementById(id);
 // first visit to the sheet, or once the calculator has settled).
 export const start = () => bridge.load().then(setUp);
 
-function setUp(firstCore) {
+async function setUp(firstCore) {
   const app = {
     sheet: null,
     results: new Map(),  // study id -> the core's answer for the row
@@ -225,6 +225,7 @@ function setUp(firstCore) {
   });
 
   // --- Start -------------------------------------------------------------------------------
+  await app.recover();
   const kept = app.takeKept();
   // A long kept sheet shows its first studies at once (the first slice is computed before the
   // first wait), the rest as they are computed; then what was said of it is said again.

@@ -82,15 +82,37 @@ export function store(path) {
       }
       const time = Date.now();
       this.markBehind(time);
-      localStorage.setItem(key, `{"time":${time},"seen":${JSON.stringify(seen)},"sheet":${text(sheet)}}`);
+      const kept = `{"time":${time},"seen":${JSON.stringify(seen)},"sheet":${text(sheet)}}`;
+      localStorage.setItem(key, kept);
       const next = `${stamp} ${sheet.rows.length} ${time}`;
       localStorage.setItem(revisionKey, next);
+      durablyKeep(key, {time, revision: next, kept});
       try {
         localStorage.setItem(behindKey, NOT_BEHIND);
       } catch {
         // Kept, but the mark stays: the next visit says the sheet may be older, never less.
       }
       return next;
+    },
+    // After a crash: the copy on disk where it is newer than what storage kept (Chromium's
+    // storage may have lost its last writes), put back in storage. Whether it was.
+    async recover() {
+      const copy = await durableRead(key);
+      if (!copy || typeof copy.kept !== "string") return false;
+      let time = -1;
+      try {
+        time = JSON.parse(get(key) ?? "null")?.time ?? -1;
+      } catch {
+        // Unreadable: the copy is better.
+      }
+      if (!(copy.time > time)) return false;
+      try {
+        localStorage.setItem(key, copy.kept);
+        localStorage.setItem(revisionKey, copy.revision);
+        return true;
+      } catch {
+        return false;
+      }
     },
     // Since when what was typed is not kept: the time of the first refused write, or null.
     behind() {
@@ -138,6 +160,77 @@ export function store(path) {
       }
     },
   };
+}
+
+// A second copy of each kept sheet, on disk before its write completes. Chromium writes
+// localStorage to disk lazily (a browser killed a few seconds after the last key loses it);
+// IndexedDB's strict transactions are flushed first. One write at a time: while one is under
+// way only the latest sheet waits, so a long sheet is written as often as the disk allows.
+const DB = "quorvane", SHEETS = "sheets";
+let database = null;
+function opened() {
+  database ??= new Promise(resolve => {
+    try {
+      const request = indexedDB.open(DB, 1);
+      request.onupgradeneeded = () => request.result.createObjectStore(SHEETS);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => resolve(null);
+    } catch {
+      resolve(null);  // no IndexedDB here (a private window of some browsers): storage alone
+    }
+  });
+  return database;
+}
+const waiting = new Map();  // key: the record still to write
+const writing = new Set();
+async function durableWrite(key) {
+  if (writing.has(key)) return;
+  writing.add(key);
+  try {
+    const db = await opened();
+    while (db && waiting.has(key)) {
+      const record = waiting.get(key);
+      waiting.delete(key);
+      await new Promise(resolve => {
+        try {
+          const t = db.transaction(SHEETS, "readwrite", {durability: "strict"});
+          t.objectStore(SHEETS).put(record, key);
+          t.oncomplete = t.onerror = t.onabort = resolve;
+        } catch {
+          resolve();
+        }
+      });
+    }
+  } finally {
+    writing.delete(key);
+    waiting.delete(key);
+  }
+}
+const durablyKeep = (key, record) => {
+  waiting.set(key, record);
+  durableWrite(key);
+};
+function durableRead(key) {
+  return opened().then(db => db && new Promise(resolve => {
+    try {
+      const request = db.transaction(SHEETS).objectStore(SHEETS).get(key);
+      request.onsuccess = () => resolve(request.result ?? null);
+      request.onerror = () => resolve(null);
+    } catch {
+      resolve(null);
+    }
+  }));
+}
+
+// Whether the copy on disk holds studies of the page at `path` (its storage lost them): looked
+// for without making a database where none is.
+export async function keptOnDisk(path) {
+  try {
+    if (!(await indexedDB.databases()).some(d => d.name === DB)) return false;
+    return summary((await durableRead(PREFIX + path))?.revision).studies > 0;
+  } catch {
+    return false;
+  }
 }
 
 // Whether the page at `path` has studies to show when it opens: its own, or another's to
