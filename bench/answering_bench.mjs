@@ -76,7 +76,7 @@ async function openAndSave(path) {
   await page.evaluate(() => startWatch());
   const saveStart = Date.now();
   await page.click("#save");
-  await said(page, /^Saved/);
+  await said(page, /^(Saved|Sent)/);
   const saved = Date.now() - saveStart;
   const save = await page.evaluate(() => ({...watch, on: (watch.on = false)}));
   await context.close();

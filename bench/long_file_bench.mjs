@@ -72,7 +72,7 @@ async function sheetMs(path) {
   times.save = await page.evaluate(async () => {
     const start = performance.now();
     document.getElementById("save").click();
-    while (!/^Saved/.test(document.getElementById("message").textContent)) {
+    while (!/^(Saved|Sent)/.test(document.getElementById("message").textContent)) {
       await new Promise(r => setTimeout(r, 5));
       if (performance.now() - start > 120000) throw new Error("not saved");
     }

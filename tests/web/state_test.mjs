@@ -219,6 +219,24 @@ for (const p of pastes) {
   kept = storage;
 }
 
+// Two columns of one name, the first deleted or renamed: the second keeps its values when the
+// sheet is kept and taken again (a reload, another tab), as the tab that changed it shows them.
+for (const op of [{op: "column-remove", key: "notes"},
+                  {op: "column-rename", key: "notes", to: "remarks", name: "remarks"}]) {
+  const sheet = {...sheetOf([]), columns: ["study", "notes", "notes"]};
+  sheet.keys = Keep.keysOf(sheet.columns, isField);
+  applied(sheet, [{op: "insert", row: {id: "Q", kind: "cor", cells: {study: "Q", notes: "first",
+                                                                     "notes\u00001": "second"}},
+                   after: null},
+                  {op: "subgroup", key: "notes\u00001"}, op]);
+  const taken = Keep.fromKept(JSON.parse(Keep.text(sheet)), isField, newId, "e2");
+  check(`kept and taken again after ${op.op}: the second column's values and subgroup`,
+        [Keep.table(taken, taken.rows, isField), taken.subgroup],
+        [Keep.table(sheet, sheet.rows, isField), Keep.keysOf(taken.columns, isField).at(-1)]);
+  // Keyed here as there at once: a value typed into it after reaches the same column.
+  check(`after ${op.op}: keyed as its name keys it`, sheet.keys, Keep.keysOf(sheet.columns, isField));
+}
+
 // What undo restores after a delete: the study where it was, with a column removed meanwhile.
 {
   const sheet = sheetOf(["A", "B", "C"]);

@@ -1478,6 +1478,32 @@ function keepingFlows() {
       await copy.close();
       await moved.close();
     }},
+    {name: "sheet: the page reached by another spelling of its path has its one sheet; a renamed " +
+           "copy is offered the sheet kept in its folder first", stores: true, async run(page) {
+      const folder = join(scratch, "spelt"), elsewhere = join(scratch, "elsewhere");
+      for (const f of [folder, elsewhere]) mkdirSync(f, {recursive: true});
+      for (const file of [join(folder, "quorvane.html"), join(folder, "renamed.html"),
+                          join(elsewhere, "quorvane.html")]) {
+        copyFileSync(process.argv[2], file);
+      }
+      const url = pathToFileURL(join(folder, "quorvane.html")).href;
+      const mine = await tab(page, url);
+      await addStudy(mine, "a correlation", "Mine", {ri: "0.3", ni: "50"});
+      await mine.waitForFunction(() => localStorage.getItem("quorvane.sheet:" + location.pathname));
+      for (const spelt of [url.replace("/spelt/", "//spelt/"), url.replace("/quorvane.html", "/%71uorvane.html")]) {
+        const same = await tab(page, spelt);
+        expect([await labels(same), await same.$eval("#offer", e => e.hidden)], [["Mine"], true]);
+        await same.close();
+      }
+      // Another copy used since: a renamed copy in this folder is still offered this folder's.
+      const other = await tab(page, pathToFileURL(join(elsewhere, "quorvane.html")).href);
+      await addStudy(other, "a correlation", "Theirs", {ri: "0.2", ni: "40"});
+      await other.waitForFunction(() => localStorage.getItem("quorvane.sheet:" + location.pathname));
+      const renamed = await tab(page, pathToFileURL(join(folder, "renamed.html")).href);
+      expect(await renamed.$eval("#offer-text", (e, want) => e.textContent.includes(want),
+                                 `made with the page at ${join(folder, "quorvane.html")}`), true);
+      for (const t of [mine, other, renamed]) await t.close();
+    }},
     {name: "sheet: kept within a second while typing goes on, and older after a refused save " +
            "is said at the next visit", stores: true, async run(page) {
       page.on("dialog", d => d.accept());
@@ -1703,7 +1729,7 @@ function keepingFlows() {
         document.getElementById("save").click();
         return document.getElementById("message").textContent;
       }), "Saving 100,000 studies…");
-      await page.waitForFunction(() => /^Saved/.test(document.getElementById("message").textContent),
+      await page.waitForFunction(() => /^Sent/.test(document.getElementById("message").textContent),
                                  {timeout: 60000});
       // Longer than a browser keeps: refused at once, and said as the browser's refusal is.
       await page.waitForFunction(() => document.getElementById("kept").classList.contains("fault"),

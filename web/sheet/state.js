@@ -22,6 +22,25 @@ export function keysOf(columns, isField) {
 // A row's cells by key, with no prototype: a column named "__proto__" is a column.
 export const cellsOf = object => Object.assign(Object.create(null), object);
 
+// The coder's columns named `name` keyed again as their names key them once one of them is
+// gone or renamed ("notes", "notes\u00001" for two of one name): as every tab and a reload key
+// them, so that a change typed into one reaches the same column everywhere.
+function renumber(sheet, name) {
+  const at = sheet.keys.map((k, i) => (k === name || k.startsWith(name + "\u0000") ? i : -1))
+      .filter(i => i >= 0);
+  const to = at.map((_, n) => (n ? `${name}\u0000${n}` : name));
+  if (at.every((i, n) => sheet.keys[i] === to[n])) return;
+  const from = at.map(i => sheet.keys[i]);
+  at.forEach((i, n) => (sheet.keys[i] = to[n]));
+  if (from.includes(sheet.subgroup)) sheet.subgroup = to[from.indexOf(sheet.subgroup)];
+  for (const row of sheet.rows) {
+    const values = from.map(k => row.cells[k]);
+    from.forEach(k => delete row.cells[k]);
+    values.forEach((v, n) => v !== undefined && (row.cells[to[n]] = v));
+    changed(row);
+  }
+}
+
 // Applies a change to a sheet ({columns, keys, rows: [{id, kind, cells}], measure, unsaved,
 // epoch, ...}); false where it no longer applies (a study removed meanwhile).
 export function apply(sheet, change) {
@@ -78,6 +97,7 @@ export function apply(sheet, change) {
     case "column-rename": {
       const i = sheet.keys.indexOf(change.key);
       if (i < 0 || sheet.keys.includes(change.to)) return false;
+      const was = sheet.columns[i];
       sheet.columns[i] = change.name;
       sheet.keys[i] = change.to;
       if (sheet.subgroup === change.key) sheet.subgroup = change.to;
@@ -88,13 +108,14 @@ export function apply(sheet, change) {
           changed(row);
         }
       }
+      renumber(sheet, was);
       break;
     }
     case "column-remove": {
       const i = sheet.keys.indexOf(change.key);
       if (i < 0) return false;
       if (sheet.subgroup === change.key) sheet.subgroup = "";
-      sheet.columns.splice(i, 1);
+      const [was] = sheet.columns.splice(i, 1);
       sheet.keys.splice(i, 1);
       for (const row of sheet.rows) {
         if (change.key in row.cells) {
@@ -102,6 +123,7 @@ export function apply(sheet, change) {
           changed(row);
         }
       }
+      renumber(sheet, was);
       break;
     }
     case "column-move": {
@@ -185,9 +207,25 @@ export const blank = epoch => ({measure: "SMD", level: 95, sep: ",", dec: ".", n
 // here, a study without an id given one.
 export function fromKept(kept, isField, newId, epoch) {
   const columns = kept.columns.map(String);
-  return {...blank(epoch), ...kept, columns, keys: keysOf(columns, isField),
+  const keys = keysOf(columns, isField);
+  // The keys as the sheet was kept with them, where they differ from those its names give now
+  // (of two columns of one name, the first deleted: the second's cells are under "notes\u00001",
+  // its name alone gives "notes"): each column's cells moved to its key of now, never lost.
+  const was = Array.isArray(kept.keys) && kept.keys.length === keys.length ? kept.keys.map(String) : keys;
+  const moved = keys.some((k, i) => k !== was[i]);
+  const cellsNow = cells => {
+    if (!moved) return cellsOf(cells);
+    const out = cellsOf({});
+    for (const k in cells) if (!was.includes(k)) out[k] = cells[k];
+    was.forEach((k, i) => {
+      if (k in cells) out[keys[i]] = cells[k];
+    });
+    return out;
+  };
+  const subgroup = moved && was.includes(kept.subgroup) ? keys[was.indexOf(kept.subgroup)] : kept.subgroup;
+  return {...blank(epoch), ...kept, columns, keys, subgroup: subgroup ?? "",
           unsaved: kept.unsaved ?? true,
-          rows: kept.rows.map(r => ({id: r.id || newId(), kind: r.kind, cells: cellsOf(r.cells)}))};
+          rows: kept.rows.map(r => ({id: r.id || newId(), kind: r.kind, cells: cellsNow(r.cells)}))};
 }
 
 // A file as meta read it ({sep, dec, columns, rows: [[cell, ...]]}), as a new sheet: named as a

@@ -34,7 +34,23 @@ const summary = value => {
   const [stamp = "", studies = "0", time = "0"] = (value || "").split(" ");
   return {stamp, studies: Number(studies) || 0, time: Number(time) || 0};
 };
-export function store(path) {
+// A page's path as one spelling of its file: doubled slashes one, %-encoded letters decoded
+// ("/a//b/%71uorvane.html" is "/a/b/quorvane.html"). A folder reached through a symbolic link
+// is another path to the page: it cannot know, and is offered the sheet as another copy's.
+export function canonical(path) {
+  return path.replace(/\/{2,}/g, "/").split("/").map(part => {
+    try {
+      return decodeURIComponent(part);
+    } catch {
+      return part;
+    }
+  }).join("/");
+}
+const folderOf = path => path.slice(0, path.lastIndexOf("/") + 1);
+const fileOf = path => path.slice(path.lastIndexOf("/") + 1);
+
+export function store(pathAsUrl) {
+  const path = canonical(pathAsUrl);
   const key = PREFIX + path;
   const revisionKey = key + ":revision";
   const behindKey = key + ":behind";
@@ -46,6 +62,25 @@ export function store(path) {
     }
   };
   const revision = () => get(revisionKey) || "";
+  // A sheet kept under another spelling of this path (by a version that kept the path as the
+  // browser spelt it) is this page's own: moved here.
+  try {
+    if (get(key) === null) {
+      for (let i = 0; i < localStorage.length; ++i) {
+        const k = localStorage.key(i);
+        if (!k.startsWith(PREFIX) || /:(revision|behind)$/.test(k) || k === key ||
+            canonical(k.slice(PREFIX.length)) !== path) {
+          continue;
+        }
+        localStorage.setItem(key, localStorage.getItem(k));
+        localStorage.setItem(revisionKey, localStorage.getItem(k + ":revision") || `moved 0 ${Date.now()}`);
+        for (const old of [k, k + ":revision", k + ":behind"]) localStorage.removeItem(old);
+        break;
+      }
+    }
+  } catch {
+    // Storage refused: the sheet stays where it is, offered as another copy's.
+  }
   return {
     key,
     revision,
@@ -132,8 +167,9 @@ export function store(path) {
         if (e.key === revisionKey || e.key === null) changed(e.key === null);
       });
     },
-    // Sheets of studies kept by copies of the page elsewhere (or before a move or rename),
-    // the latest first: {path, time, studies}.
+    // Sheets of studies kept by copies of the page elsewhere (or before a move or rename):
+    // {path, time, studies}, most likely this page's own first: kept in its folder (the page
+    // renamed), then under its name (the folder moved), then the latest.
     others() {
       const found = [];
       try {
@@ -141,15 +177,19 @@ export function store(path) {
           const k = localStorage.key(i);
           if (!k.startsWith(PREFIX) || !k.endsWith(":revision") || k === revisionKey) continue;
           const {studies, time} = summary(localStorage.getItem(k));
-          const path = k.slice(PREFIX.length, -":revision".length);
-          if (studies && localStorage.getItem(PREFIX + path) !== null) {
-            found.push({path, time, studies});
+          const other = k.slice(PREFIX.length, -":revision".length);
+          if (studies && localStorage.getItem(PREFIX + other) !== null) {
+            found.push({path: other, time, studies});
           }
         }
       } catch {
         // Storage refused: nothing to offer.
       }
-      return found.sort((a, b) => b.time - a.time);
+      const near = o => [folderOf(o.path) === folderOf(path), fileOf(o.path) === fileOf(path)];
+      return found.sort((a, b) => {
+        const [x, y] = [near(a), near(b)];
+        return (y[0] - x[0]) || (y[1] - x[1]) || (b.time - a.time);
+      });
     },
     // Another copy's sheet, as it is kept.
     readOther: path => {
@@ -227,7 +267,7 @@ function durableRead(key) {
 export async function keptOnDisk(path) {
   try {
     if (!(await indexedDB.databases()).some(d => d.name === DB)) return false;
-    return summary((await durableRead(PREFIX + path))?.revision).studies > 0;
+    return summary((await durableRead(PREFIX + canonical(path)))?.revision).studies > 0;
   } catch {
     return false;
   }
@@ -237,11 +277,9 @@ export async function keptOnDisk(path) {
 // offer.
 export function anyKept(path) {
   try {
-    if (localStorage.getItem(LEGACY) !== null ||
-        summary(localStorage.getItem(PREFIX + path + ":revision")).studies > 0) {
-      return true;
-    }
-    return store(path).others().length > 0;
+    const own = store(path);
+    if (localStorage.getItem(LEGACY) !== null || summary(own.revision()).studies > 0) return true;
+    return own.others().length > 0;
   } catch {
     return false;
   }
