@@ -688,7 +688,7 @@ function sheetFlows() {
         squares: [...document.querySelectorAll("#plot rect")].map(
             r => [Number(r.getAttribute("width")), Number(r.dataset.weight)]),
         ticks: [...document.querySelectorAll("#plot .axis text")].map(t => t.textContent),
-        summary: document.querySelector("#plot svg text[font-weight=bold]:last-of-type").textContent,
+        summary: document.querySelector("#plot svg text.pooled").textContent,
         prediction: document.querySelector("#plot line[stroke-dasharray='2 2']") !== null,
         r: document.getElementById("r-code").textContent}));
       for (const [name, measure, one, title] of [
@@ -897,6 +897,32 @@ function sheetFlows() {
                         "sub <- lapply(split(grouped, trimws(grouped[[3]])), function(d) rma(yi, vi, data = d))"),
              true);
       expect(r.includes('rma(sapply(sub, coef), sei = sapply(sub, function(m) m$se), method = "FE")'),
+             true);
+      // As metafor's forest lays it out: each subgroup's heading, its studies, its diamond with its
+      // heterogeneity (rma's QE, I2 and tau2 on its studies), weights beside the estimates, and
+      // the test between the subgroups under the plot.
+      const rowsY = await page.$$eval("#plot svg > text.heading, #plot svg > g.study > rect, #plot polygon",
+          all => all.map(e => [Number(e.getAttribute("y") ?? e.dataset.y), e.tagName === "rect" ? "study"
+                               : e.tagName === "polygon" ? e.getAttribute("class") || "summary" : e.textContent])
+                    .sort((a, b) => a[0] - b[0]).map(([, what]) => what));
+      expect(rowsY, ["design: RCT", ...Array(7).fill("study"), "subgroup", "design: quasi", "study", "study",
+                     "subgroup", "summary"]);
+      const four = v => Number(v).toFixed(4);
+      expect(await page.$$eval("#plot text.subgroup-text", all => all.map(t => t.textContent)),
+             ["RCT", "quasi"].map(g => pooled.find(c => c.case === `first_${g}`)).map((p, i) =>
+                 `Q = ${four(p.QE)}, df = ${[6, 1][i]}, p ${p.QEp < 1e-4 ? "< 0.0001" : "= " + four(p.QEp)}; ` +
+                 `I² = ${Number(p.I2).toFixed(1)}%, ` +
+                 `τ² = ${four(p.tau2)}`));
+      expect(await page.$eval("#plot text.between", t => t.textContent),
+             `Test for subgroup differences: Q = ${four(between.QE)}, df = 1, p = ${four(between.QEp)}`);
+      const whole = pooled.find(c => c.case === "normand1999");  // the same studies, all of them
+      const weights = await page.$$eval("#plot g.study text.weight", all => all.map(t => t.textContent));
+      expect(weights.includes(`${Number(whole["w.max"]).toFixed(1)}%`), true);
+      // By estimate: within each subgroup, the smallest first.
+      await page.select("#plot-order", "estimate");
+      await plotted(page);
+      const estimates = await page.$$eval("#plot g.study", all => all.map(g => parseFloat(g.children[3].textContent)));
+      expect([estimates.slice(0, 7), estimates.slice(7)].every(part => part.every((v, i) => !i || part[i - 1] <= v)),
              true);
       // Kept with the sheet.
       await page.reload();

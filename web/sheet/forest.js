@@ -100,9 +100,24 @@ export function setUpForest(app) {
       if (mine === drawing) $("plot").removeAttribute("aria-busy");
     }
   }
+  // The order of the plot's studies: the sheet's, by estimate, by weight, or by a column of the
+  // sheet (the labels, a year, the coder's own), its choices kept in step with the columns.
+  const orderChoice = $("plot-order");
+  orderChoice.addEventListener("change", () => drawPlot());
+  function orderColumns() {
+    const columns = [labelColumn(), ...ownColumns(labelColumn())].filter(k => k !== undefined);
+    const fixed = 3;
+    const now = [...orderChoice.options].slice(fixed).map(o => o.value);
+    if (JSON.stringify(now) === JSON.stringify(columns)) return;
+    const chosen = orderChoice.value;
+    while (orderChoice.options.length > fixed) orderChoice.remove(fixed);
+    for (const k of columns) orderChoice.add(new Option(`by ${nameOf(k)}`, k));
+    orderChoice.value = [...orderChoice.options].some(o => o.value === chosen) ? chosen : "";
+  }
   async function draw(mine) {
     const all = [];
     const label = labelColumn();
+    orderColumns();
     app.sheet.rows.forEach((row, i) => {
       const r = app.results.get(row.id);
       if (!r || r.values[OUT.yi] == null || r.values[OUT["ci.lb"]] == null) return;
@@ -181,19 +196,72 @@ export function setUpForest(app) {
         ends.push(Number(p.ci_lb.value), Number(p.ci_ub.value));
       }
     }
+    // Whether the subgroups differ: Q between their summaries, each weighted by its SE (the
+    // Cochrane Handbook's and RevMan's test), with G - 1 df.
+    const between = subgroups.length > 1
+        ? await pool(subgroups.map(g => g.pooled.estimate.value),
+                     subgroups.map(g => String(Number(g.pooled.se.value) ** 2)))
+        : null;
+    if (mine !== drawing) return;
+    // The order chosen under the plot (the sheet's, by estimate, by weight or by a column),
+    // within each subgroup; the subgroups in the order they first appear, then the studies with
+    // none. Each row of the plot: a subgroup's heading, a study, or a subgroup's summary.
+    const order = $("plot-order").value;
+    if (order) {
+      const number = t => (t === "" || t == null || Number.isNaN(Number(t)) ? null : Number(t));
+      const by = order === "estimate" ? s => Number(s.yi) : order === "weight" ? s => -(s.weight ?? 0)
+                                      : s => s.row.cells[order] ?? "";
+      studies.sort((a, b) => {
+        const [u, v] = [by(a), by(b)];
+        const [nu, nv] = [number(u), number(v)];
+        if (nu !== null && nv !== null) return nu - nv || a.i - b.i;
+        if (nu !== null || nv !== null) return nu === null ? 1 : -1;  // numbers first, blanks last
+        return String(u).localeCompare(String(v), undefined, {numeric: true}) || a.i - b.i;
+      });
+    }
+    const lines = [];
+    if (subgroups.length) {
+      const valueOf = s => drawable((s.row.cells[app.sheet.subgroup] ?? "").trim());
+      for (const g of subgroups) {
+        lines.push({heading: `${nameOf(app.sheet.subgroup)}: ${g.value}`});
+        for (const s of studies) if (valueOf(s) === g.value) lines.push({study: s});
+        lines.push({group: g}, {});
+      }
+      const rest = studies.filter(s => !subgroups.some(g => g.value === valueOf(s)));
+      if (rest.length) {
+        lines.push({heading: `No ${nameOf(app.sheet.subgroup)} (left out of the subgroups)`});
+        for (const s of rest) lines.push({study: s});
+        lines.push({});
+      }
+    } else {
+      for (const s of studies) lines.push({study: s});
+      lines.push({});
+    }
     // No effect is 0 on every measure's scale (a ratio's log), and 0 is always on the axis.
     let lo = Math.min(0, ...ends), hi = Math.max(0, ...ends);
     if (hi - lo < 1e-9) [lo, hi] = [lo - 1, hi + 1];
     const ticks = axisTicks(lo, hi, ratio);
     [lo, hi] = [Math.min(lo, ticks[0].at), Math.max(hi, ticks.at(-1).at)];
-    const ROW = 20, LEFT = 230, WIDTH = 360, RIGHT = 190, TOP = 28;
+    const ROW = 20, LEFT = 230, WIDTH = 360, RIGHT = 250, TOP = 30;
+    const WEIGHT = LEFT + WIDTH + 10, ESTIMATE = WEIGHT + 56;
     const x = v => LEFT + (Number(v) - lo) / (hi - lo) * WIDTH;
-    const rows = studies.length + (pooled.error ? 0 : 2) + (subgroups.length ? subgroups.length + 1 : 0);
+    lines.forEach((line, i) => {
+      line.y = TOP + i * ROW + ROW / 2;
+      if (line.study) line.study.y = line.y;
+    });
+    // Below the studies: the summary, its heterogeneity, and the test between the subgroups.
+    const rows = lines.length + (pooled.error ? 0 : 2 + (between && !between.error ? 1 : 0));
+    // A p as metafor's plots write it: four decimals, or below the least of them.
+    const pAt = p => (Number(p.value) < 1e-4 ? "p < 0.0001" : `p = ${Number(p.value).toFixed(4)}`);
+    const heterogeneity = p => `Q = ${shown(p.q.shown)}, df = ${p.df}, ${shown(pAt(p.q_p))}; ` +
+                               `I² = ${shown(Number(p.i2.value).toFixed(1))}%, τ² = ${shown(p.tau2.shown)}`;
     const measureName = app.sheet.measure;
     // A study's interval and estimate placed on the scale, its text written, in its group
     // (label, line, square, text).
     const place = (g, s) => {
-      const [, line, square, text] = g.children;
+      const [, line, square, text, weight] = g.children;
+      const share = s.weight === undefined ? "" : `${shown(s.weight.toFixed(1))}%`;
+      if (weight.textContent !== share) weight.textContent = share;
       line.setAttribute("x1", x(s.lb));
       line.setAttribute("x2", x(s.ub));
       square.setAttribute("x", x(s.yi) - s.size / 2);
@@ -205,7 +273,8 @@ export function setUpForest(app) {
     };
     // The same studies: only what changed is placed again (all of them on a new scale), so
     // that a keystroke in a long sheet does not make and lay out every label anew.
-    const key = [measureName, app.sheet.level, Boolean(pooled.error), lo, hi, app.sheet.subgroup,
+    const key = [measureName, app.sheet.level, Boolean(pooled.error), lo, hi, app.sheet.subgroup, order,
+                 between && !between.error,
                  ...subgroups.map(g => `${g.value} ${g.pooled.k}`),
                  ...studies.map(s => (s.flagged ? "\u2691 " : "") + s.name)].join("\u0001");
     let svg = area.querySelector("svg");
@@ -221,21 +290,34 @@ export function setUpForest(app) {
                                  (all.length > studies.length ? `, the first ${studies.length} drawn` : "")));
       svg.appendChild(svgElement("desc", {id: "plot-svg-desc"}));
       svg.appendChild(svgElement("text", {x: 4, y: 16, "font-weight": "bold"}, "Study"));
-      svg.appendChild(svgElement("text", {x: LEFT + WIDTH + 10, y: 16, "font-weight": "bold"},
+      svg.appendChild(svgElement("text", {x: WEIGHT, y: 16, "font-weight": "bold"}, "Weight"));
+      svg.appendChild(svgElement("text", {x: ESTIMATE, y: 16, "font-weight": "bold"},
                                  `${ratio ? measureName.replace("ROM", "RoM") : measureName} ` +
                                  `[${app.sheet.level}% CI]`));
+      // Rules, as journals print them: under the header, and above the summary.
+      const rule = y => svgElement("line", {x1: 0, x2: LEFT + WIDTH + RIGHT, y1: y, y2: y,
+                                            stroke: "currentColor", "stroke-width": 0.5});
+      svg.append(rule(TOP - 8), rule(TOP + lines.length * ROW));
       drawn = {key, texts: [], groups: [], ticks: []};
-      drawn.zero = svgElement("line", {y1: TOP - 6, y2: TOP + rows * ROW, stroke: "currentColor",
+      // Down to the summary's diamond, clear of the lines written under it.
+      drawn.zero = svgElement("line", {y1: TOP - 6, y2: TOP + (lines.length + (pooled.error ? 0 : 1)) * ROW,
+                                       stroke: "currentColor",
                                        "stroke-dasharray": "3 3"});
       svg.appendChild(drawn.zero);
-      studies.forEach((s, i) => {
-        const y = TOP + i * ROW + ROW / 2;
-        const g = svgElement("g");
-        g.append(svgElement("text", {x: 4, y: y + 4, ...(s.flagged ? {"font-weight": "bold"} : {})},
+      for (const line of lines.filter(l => l.heading)) {
+        svg.appendChild(svgElement("text", {x: 4, y: line.y + 4, "font-weight": "bold",
+                                            class: "heading"}, line.heading.slice(0, 60)));
+      }
+      studies.forEach(s => {
+        const y = s.y;
+        const g = svgElement("g", {class: "study"});
+        g.append(svgElement("text", {x: subgroups.length ? 14 : 4, y: y + 4,
+                                     ...(s.flagged ? {"font-weight": "bold"} : {})},
                             (s.flagged ? "\u2691 " : "") + s.name.slice(0, 34)),
                  svgElement("line", {y1: y, y2: y, stroke: "currentColor", "stroke-width": 1.5}),
                  svgElement("rect", {"data-y": y}),
-                 svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4}));
+                 svgElement("text", {x: ESTIMATE, y: y + 4}),
+                 svgElement("text", {x: WEIGHT, y: y + 4, class: "weight"}));
         place(g, s);
         svg.appendChild(g);
         drawn.groups.push(g);
@@ -255,25 +337,36 @@ export function setUpForest(app) {
                                            "text-anchor": "middle"}, AXIS_TITLES[measureName]));
       svg.appendChild(axis);
       if (!pooled.error) {
-        const y = TOP + (studies.length + 1) * ROW + ROW / 2;
+        const y = TOP + lines.length * ROW + ROW / 2;
         // The prediction interval as metafor's forest draws it: dotted, through the diamond.
         drawn.prediction = svgElement("line", {y1: y, y2: y, stroke: "currentColor",
                                                "stroke-dasharray": "2 2"});
         drawn.diamond = svgElement("polygon");
         drawn.diamond.dataset.y = y;
-        drawn.pooledText = svgElement("text", {x: LEFT + WIDTH + 10, y: y + 4, "font-weight": "bold"});
+        drawn.pooledText = svgElement("text", {x: ESTIMATE, y: y + 4, "font-weight": "bold", class: "pooled"});
+        drawn.heterogeneity = svgElement("text", {x: 4, y: y + ROW + 4, class: "heterogeneity"});
         svg.append(drawn.prediction, drawn.diamond,
                    svgElement("text", {x: 4, y: y + 4, "font-weight": "bold"},
                               "RE model (REML), a first look"),
-                   drawn.pooledText);
-        drawn.subgroups = subgroups.map((g, i) => {
-          const gy = TOP + (studies.length + 3 + i) * ROW + ROW / 2;
+                   drawn.pooledText, drawn.heterogeneity);
+        if (between && !between.error) {
+          svg.append(svgElement("text", {x: 4, y: y + 2 * ROW + 4, class: "between"},
+                                `Test for subgroup differences: Q = ${shown(between.q.shown)}, ` +
+                                `df = ${between.df}, ${shown(pAt(between.q_p))}`));
+        }
+        drawn.subgroups = subgroups.map(g => {
+          const gy = lines.find(l => l.group === g).y;
           const diamond = svgElement("polygon", {"data-y": gy, class: "subgroup"});
-          const text = svgElement("text", {x: LEFT + WIDTH + 10, y: gy + 4});
-          svg.append(diamond, svgElement("text", {x: 4, y: gy + 4},
+          const text = svgElement("text", {x: ESTIMATE, y: gy + 4});
+          const said = svgElement("text", {x: 14, y: gy + 4, class: "subgroup-text"});
+          svg.append(diamond, svgElement("text", {x: 14, y: gy + 4},
                                          `${nameOf(app.sheet.subgroup)}: ${g.value} ` +
                                          `(k = ${g.pooled.k})`.slice(0, 60)), text);
-          return {diamond, text};
+          // Its heterogeneity beside it, as metafor's forest writes a subgroup's.
+          said.setAttribute("y", gy + 4 + ROW / 2 + 2);
+          said.setAttribute("font-size", 10);
+          svg.append(said);
+          return {diamond, text, said};
         });
       }
       area.replaceChildren(svg);
@@ -303,21 +396,16 @@ export function setUpForest(app) {
     drawn.prediction.setAttribute("x1", x(pooled.pi_lb.value));
     drawn.prediction.setAttribute("x2", x(pooled.pi_ub.value));
     drawn.pooledText.textContent = shown(pooled.text);
+    drawn.heterogeneity.textContent = `Heterogeneity: ${heterogeneity(pooled)}`;
     subgroups.forEach((g, i) => {
-      const {diamond, text} = drawn.subgroups[i];
+      const {diamond, text, said} = drawn.subgroups[i];
+      said.textContent = heterogeneity(g.pooled);
       const gy = Number(diamond.dataset.y);
       diamond.setAttribute("points",
           [[g.pooled.ci_lb, 0], [g.pooled.estimate, -5], [g.pooled.ci_ub, 0], [g.pooled.estimate, 5]]
               .map(([v, dy]) => `${x(v.value)},${gy + dy}`).join(" "));
       text.textContent = shown(g.pooled.text);
     });
-    // Whether the subgroups differ: Q between their summaries, each weighted by its SE (the
-    // Cochrane Handbook's and RevMan's test), with G - 1 df.
-    const between = subgroups.length > 1
-        ? await pool(subgroups.map(g => g.pooled.estimate.value),
-                     subgroups.map(g => String(Number(g.pooled.se.value) ** 2)))
-        : null;
-    if (mine !== drawing) return;
     const bySubgroup = subgroups.length
         ? ` By ${nameOf(app.sheet.subgroup)}: ` + subgroups.map(g => `${g.value} ${shown(g.pooled.text)} ` +
                                                                `(k = ${g.pooled.k})`).join("; ") + "." +
