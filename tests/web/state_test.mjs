@@ -219,6 +219,31 @@ for (const p of pastes) {
   kept = storage;
 }
 
+// Redo makes again what undo took back, unless what the undo restored was changed since.
+{
+  const name = (row, i) => row.cells.study || `study ${i + 1}`;
+  const made = [
+    {name: "a paste with a new study", make: sheet => Keep.pasting(sheet, 1, ["ri", "ni"],
+        [["0.5", "20"], ["0.6", "30"]], newId, asKept, nameIn(sheet)), typed: {id: "B", key: "ri"}},
+    {name: "a delete", make: sheet => Keep.deleting(sheet, "A"), typed: {id: "A", key: "ni"}},
+  ];
+  for (const m of made) {
+    serial = 0;
+    const sheet = sheetOf(["A", "B"]);
+    const {records, undo} = m.make(sheet);
+    applied(sheet, records);
+    const after = rowsOf(sheet);
+    applied(sheet, Keep.undoing(undo));
+    check(`redo ${m.name}: allowed`, Keep.redoBlocked(sheet, undo, name), "");
+    applied(sheet, Keep.redoing(undo));
+    check(`redo ${m.name}: the sheet as after it`, rowsOf(sheet), after);
+    applied(sheet, Keep.undoing(undo));
+    applied(sheet, [{op: "set", id: m.typed.id, column: m.typed.key, key: m.typed.key, value: "7"}]);
+    check(`redo ${m.name}: refused once what it restored is typed into`,
+          Keep.redoBlocked(sheet, undo, name) !== "", true);
+  }
+}
+
 // Two columns of one name, the first deleted or renamed: the second keeps its values when the
 // sheet is kept and taken again (a reload, another tab), as the tab that changed it shows them.
 for (const op of [{op: "column-remove", key: "notes"},

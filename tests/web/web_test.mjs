@@ -1049,6 +1049,12 @@ function sheetFlows() {
       // One undo takes the last block back, another the first, the new study with it.
       await page.click("#undo");
       expect((await values())[1], "11 9 2.5 3 30 31");
+      // Redo makes it again, Undo takes it back once more.
+      expect(await page.$eval("#redo", e => [e.textContent, e.disabled]), ["Redo paste", false]);
+      await page.click("#redo");
+      expect((await values())[1], "11 9 2.0 2.8 30 31");
+      await page.click("#undo");
+      expect((await values())[1], "11 9 2.5 3 30 31");
       await page.click("#undo");
       expect(await values(), ["     "]);
       // A paste typed over since stays: undoing it would take the typing back too.

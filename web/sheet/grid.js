@@ -2,7 +2,7 @@
 // deleting studies, a block pasted, undo, and the keys that move as in a spreadsheet.
 
 import {CAPTIONS, ROUTE_CAPTIONS, SIGNED, cellsOfLine} from "./fields.js";
-import {cellsOf, deleting, pasting, undoBlocked, undoing} from "./state.js";
+import {cellsOf, deleting, pasting, redoBlocked, redoing, undoBlocked, undoing} from "./state.js";
 import {RATIO_NAMES} from "./plot.js";
 
 const $ = id => document.getElementById(id);
@@ -421,6 +421,50 @@ export function setUpGrid(app) {
     (tbody.children[Math.min(index, tbody.children.length - 1)]?.querySelector("input") ||
      $("undo")).focus();
   }
+  // Redo makes again what Undo took back, until anything else changes the sheet (here, or in
+  // another tab).
+  const redo = [];
+  let replaying = false;
+  const touched = app.touched;
+  app.touched = c => {
+    touched(c);
+    if (!replaying && redo.length) {
+      redo.length = 0;
+      redoButton();
+    }
+  };
+  function redoButton() {
+    $("redo").disabled = !redo.length;
+    $("redo").textContent = redo.at(-1)?.type === "delete" ? "Redo delete" : "Redo paste";
+    if (!redo.length) $("redo").textContent = "Redo";
+  }
+  const replay = records => {
+    replaying = true;
+    try {
+      records.forEach(app.change);
+    } finally {
+      replaying = false;
+    }
+  };
+  $("redo").addEventListener("click", () => {
+    const entry = redo.pop();
+    if (!entry) return;
+    const blocked = redoBlocked(app.sheet, entry, studyName);
+    if (blocked) {
+      redoButton();
+      return say(`The ${entry.type} cannot be made again: ${blocked}.`, true);
+    }
+    replay(redoing(entry));
+    app.undo.push(entry);
+    redoButton();
+    $("undo").disabled = false;
+    $("undo").textContent = entry.type === "paste" ? `Undo paste (${entry.cells.length} cells)` : "Undo delete";
+    const rows = entry.type === "paste" ? [...new Set(entry.cells.map(c => rowById(c.id)).filter(Boolean))] : [];
+    compute(rows);
+    render(Math.max(tbody.children.length, FIRST));
+    say(entry.type === "paste" ? `The paste is made again: ${entry.cells.length} cells.`
+                               : `${studyName(entry.row, 0)} is deleted again.`);
+  });
   $("undo").addEventListener("click", () => {
     const last = app.undo.pop();
     if (!last) return;
@@ -435,7 +479,9 @@ export function setUpGrid(app) {
       return say(`The ${last.type} cannot be undone: ${blocked}, and undoing it would take that ` +
                  `back too. It stays as it is.`, true);
     }
-    undoing(last).forEach(app.change);
+    replay(undoing(last));
+    redo.push(last);
+    redoButton();
     nextUndo();
     if (last.type === "paste") return pasteUndone(last);
     const index = app.sheet.rows.findIndex(r => r.id === last.row.id);

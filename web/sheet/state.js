@@ -302,7 +302,7 @@ export function deleting(sheet, id) {
 // and what takes the whole block back.
 export function pasting(sheet, start, columns, block, newId, value, nameOf) {
   const records = [];
-  const undo = {type: "paste", cells: [], added: [], epoch: sheet.epoch};
+  const undo = {type: "paste", cells: [], added: [], inserts: [], epoch: sheet.epoch};
   const kind = sheet.rows[start].kind;
   let last = sheet.rows.at(-1)?.id;
   const touched = [];
@@ -311,6 +311,7 @@ export function pasting(sheet, start, columns, block, newId, value, nameOf) {
     if (!row) {
       row = {id: newId(), kind, cells: Object.create(null)};
       records.push({op: "insert", row: {id: row.id, kind, cells: {}}, after: last});
+      undo.inserts.push(records.at(-1));
       undo.added.push(row.id);
       last = row.id;
     }
@@ -358,6 +359,37 @@ export function undoBlocked(sheet, entry, name) {
     const typed = Object.entries(sheet.rows[i].cells)
         .find(([k, v]) => (v ?? "") !== "" && !pasted.has(`${id}\u0000${k}`));
     if (typed) return `${name(sheet.rows[i], i)}, made by the paste, was typed into since`;
+  }
+  return "";
+}
+
+// The records that make an undone entry again (Redo), in the order to apply them.
+export function redoing(entry) {
+  if (entry.type === "delete") return [{op: "remove", id: entry.row.id}];
+  return [...entry.inserts.map(r => ({...r, epoch: entry.epoch})),
+          ...entry.cells.map(c => ({op: "set", id: c.id, column: c.column, key: c.key, value: c.after}))];
+}
+// Why an undone entry cannot be made again, or "": what the undo restored was changed since
+// (a study brought back and typed into, a cell the paste had filled typed again).
+export function redoBlocked(sheet, entry, name) {
+  if (entry.epoch && entry.epoch !== sheet.epoch) return "the sheet was replaced since";
+  const index = new Map(sheet.rows.map((r, i) => [r.id, i]));
+  if (entry.type === "delete") {
+    const i = index.get(entry.row.id);
+    if (i === undefined) return `${name(entry.row, 0)} is gone already`;
+    const now = sheet.rows[i];
+    const same = Object.keys({...now.cells, ...entry.row.cells})
+        .every(k => (now.cells[k] ?? "") === (entry.row.cells[k] ?? ""));
+    return same ? "" : `${name(now, i)} was changed since it came back`;
+  }
+  for (const id of entry.added) {
+    if (index.has(id)) return `${name(sheet.rows[index.get(id)], index.get(id))} is there again already`;
+  }
+  for (const c of entry.cells) {
+    const i = index.get(c.id);
+    if (i !== undefined && (sheet.rows[i].cells[c.key] ?? "") !== c.before) {
+      return `${name(sheet.rows[i], i)}: ${c.column} was changed since the undo`;
+    }
   }
   return "";
 }
