@@ -1398,6 +1398,36 @@ function sameAsMeta(saved, path, what, ...options) {
 
 function keepingFlows() {
   return [
+    {name: "sheet: another tab's typing leaves the rows under the pointer where they are",
+     stores: true, viewport: [1200, 800], async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      const path = join(scratch, "sixty.csv");
+      writeFileSync(path, "study,ri,ni,notes\n" + Array.from({length: 60}, (_, i) =>
+          `S${i + 1},0.${i % 9 + 1},${40 + i},${"a long note ".repeat(i % 4 * 6)}`).join("\n") + "\n");
+      await openFile(page, path);
+      const other = await tab(page);
+      await other.setViewport({width: 1200, height: 800});
+      await other.waitForFunction(() => document.querySelectorAll("#rows .study").length >= 50);
+      await other.$eval("#rows .study:nth-child(40)", tr => tr.scrollIntoView());
+      await new Promise(done => setTimeout(done, 300));
+      await other.mouse.move(600, 400);
+      const under = () => other.evaluate(() => document.elementFromPoint(600, 400)?.closest(".study")?.dataset.id);
+      const before = await under();
+      if (!before) throw new Error("no study under the pointer");
+      // Typed in the first tab, in a study far above: each key is kept and taken by the other.
+      await page.bringToFront();
+      await page.click("#rows .study:first-child input[data-column=notes]");
+      for (const key of "a longer note, typed") {
+        await page.keyboard.type(key);
+        await new Promise(done => setTimeout(done, 120));
+      }
+      await other.waitForFunction(() => document.querySelector("#rows .study:first-child input[data-column=notes]")
+                                          .value.endsWith("typed"), {timeout: 10000, polling: 100});
+      await new Promise(done => setTimeout(done, 300));
+      expect(await under(), before);
+      await other.close();
+    }},
     {name: "sheet: two tabs keep each other's studies, whichever types last; Clear stays cleared",
      stores: true, async run(page) {
       page.on("dialog", d => d.accept());

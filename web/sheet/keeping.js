@@ -113,6 +113,9 @@ export function setUpKeeping(app) {
     app.undo = historyAfter(app.undo, before, app.sheet);
     refresh(before);
   }
+  // Where the pointer was last seen over the page: the rows under it stay put.
+  let pointer = null;
+  addEventListener("pointermove", e => (pointer = [e.clientX, e.clientY]), {passive: true});
   // Shows the sheet again after another tab's change: only rows that changed are computed
   // again, and the box being typed in keeps its place and its selection.
   function refresh(before) {
@@ -133,7 +136,21 @@ export function setUpKeeping(app) {
     const at = focus?.closest?.(".study")?.dataset.id;
     const column = focus?.dataset?.column;
     const selection = focus?.tagName === "INPUT" ? [focus.selectionStart, focus.selectionEnd] : null;
+    // What the coder is looking at stays where it is on the screen: the study under the pointer
+    // (or, with none, at the middle of the window) is put back at its place once the rows are
+    // made again, as rows above it may change height meanwhile.
+    const [px, py] = pointer ?? [innerWidth / 2, innerHeight / 2];
+    const anchor = document.elementFromPoint(px, py)?.closest?.("#rows .study");
+    const anchorTop = anchor?.getBoundingClientRect().top;
+    const heights = new Map([...app.tbody.children].map(tr => [tr.dataset.id, tr.getBoundingClientRect().height]));
     app.render(Math.max(app.tbody.children.length, FIRST));
+    // Each row made again starts at the height it had, not the browser's first guess.
+    for (const tr of app.tbody.children) {
+      const height = heights.get(tr.dataset.id);
+      if (height) tr.style.containIntrinsicSize = `auto ${height}px`;
+    }
+    const again = anchor && app.tbody.querySelector(`.study[data-id="${CSS.escape(anchor.dataset.id)}"]`);
+    if (again) window.scrollBy(0, again.getBoundingClientRect().top - anchorTop);
     if (!at || !column) return;
     const index = app.sheet.rows.findIndex(r => r.id === at);
     if (index >= app.tbody.children.length) app.makeRows(index + 1 - app.tbody.children.length);
