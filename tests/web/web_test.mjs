@@ -1398,6 +1398,13 @@ function sameAsMeta(saved, path, what, ...options) {
 
 function keepingFlows() {
   return [
+    ...[[1200, 800], [1920, 1080]].map(viewport => ({
+      name: `sheet: a label is shown whole, not cut (${viewport[0]} pixels wide)`, stores: true, viewport,
+      async run(page) {
+        await studies(page);
+        await addStudy(page, KINDS.cor, "Comstock & Webster, 1947", {ri: ".3", ni: "50"});
+        expect(await page.$eval("#rows input.label", b => b.scrollWidth <= b.clientWidth), true);
+      }})),
     {name: "sheet: another tab's typing leaves the rows under the pointer where they are",
      stores: true, viewport: [1200, 800], async run(page) {
       page.on("dialog", d => d.accept());

@@ -80,7 +80,10 @@ export function setUpGrid(app) {
       }
     }
     if (!isRead(column)) {
-      if (column === labelColumn()) relabel(row);
+      if (column === labelColumn()) {
+        relabel(row);
+        labelWidth();
+      }
       // The labels and the study column name and group the plot's effects and the R lines.
       if (column === labelColumn() || column === "study") {
         app.rLines();
@@ -338,9 +341,22 @@ export function setUpGrid(app) {
     $("yi-head").textContent = meta.ratios.includes(m) && RATIO_NAMES[m]
         ? `${RATIO_NAMES[m]} [CI]` : `${m}: yi [CI]`;
   };
+  // The labels' column as wide as the longest label needs ("Comstock & Webster, 1947" whole),
+  // from its least width up to twice that.
+  function labelWidth() {
+    const label = labelColumn();
+    let longest = 0;
+    for (const r of app.sheet.rows) longest = Math.max(longest, (r.cells[label] ?? "").length);
+    const ems = Math.min(22, Math.max(11, Math.ceil(longest * 0.55) + 2));
+    const width = `${ems}em`;
+    if (sheetView.style.getPropertyValue("--label-width") !== width) {
+      sheetView.style.setProperty("--label-width", width);
+    }
+  }
   function render(made = ROWS) {
     $("measure").value = app.sheet.measure;
     heading();
+    labelWidth();
     tbody.replaceChildren();
     makeRows(made);
     $("undo").disabled = !app.undo.length;
