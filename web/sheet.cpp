@@ -258,17 +258,14 @@ struct Reading {
     std::size_t fields_count = fields.size();
     // A spreadsheet's export may end every row with one more separator.
     if (fields_count == columns.size() + 1 && fields[fields_count - 1].empty()) --fields_count;
-    if (fields_count > columns.size()) {
-      error = "study " + std::to_string(count + 1) + " has " + std::to_string(fields_count) +
-              " fields, the header " + std::to_string(columns.size());
-      return false;
-    }
     ++count;
     rows += rows.size() > 1 ? ",[" : "[";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    // A row with more fields than the header is read as meta reads it: kept, with its fields
+    // past the last column after the others (meta gives it no result, and says why).
+    for (std::size_t i = 0; i < std::max(columns.size(), fields_count); ++i) {
       if (i) rows += ',';
       const std::string_view field = i < fields_count ? std::string_view(fields[i]) : "";
-      if (numeric[i] && reader.Decimal() == ',') {
+      if (i < numeric.size() && numeric[i] && reader.Decimal() == ',') {
         AppendJson(Swapped(std::string(field)), rows);
       } else {
         AppendJson(field, rows);

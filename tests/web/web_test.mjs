@@ -1405,6 +1405,23 @@ function keepingFlows() {
         await addStudy(page, KINDS.cor, "Comstock & Webster, 1947", {ri: ".3", ni: "50"});
         expect(await page.$eval("#rows input.label", b => b.scrollWidth <= b.clientWidth), true);
       }})),
+    {name: "sheet: a row with a field past the header's last column is read as meta reads it, " +
+           "kept through a reload, and its field dropped when asked", stores: true, async run(page) {
+      page.on("dialog", d => d.accept());
+      await studies(page);
+      const save = await saving(page);
+      const path = join(scratch, "extra.csv");
+      writeFileSync(path, "study,ri,ni\nA,.3,50,from Table 2\nB,.1,80\n");
+      await openFile(page, path);
+      expect(await page.$eval("#message", e => e.textContent.startsWith("Opened extra.csv: 2 studies")), true);
+      sameAsMeta(await save("#save", "extra.csv"), path, "extra.csv");
+      await page.reload();
+      await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
+      expect(await page.$eval("#rows .study:first-child .why", e => e.textContent), "the row has 4 fields, the header 3");
+      await page.click("#rows .study:first-child button.drop-extra");
+      await page.waitForFunction(() => document.querySelector("#rows .study:first-child .yi").textContent !== "");
+      expect(await page.$$eval("#rows .study:first-child button.drop-extra", all => all.length), 0);
+    }},
     {name: "sheet: another tab's typing leaves the rows under the pointer where they are",
      stores: true, viewport: [1200, 800], async run(page) {
       page.on("dialog", d => d.accept());

@@ -206,6 +206,27 @@ export function setUpGrid(app) {
     why.className = "why";
     why.id = `why-${row.id}`;
     values.appendChild(why);
+    // A file's row with fields past the header's last column is read as meta reads it, with no
+    // result; the coder drops them here once they are seen to be no data.
+    if (row.extra) {
+      const drop = document.createElement("button");
+      drop.type = "button";
+      drop.className = "drop-extra";
+      drop.textContent = `Drop the file's field${row.extra.length === 1 ? "" : "s"} past the last column ` +
+                         `(${row.extra.map(f => `“${f}”`).join(", ")})`;
+      drop.addEventListener("click", () => {
+        const now = rowById(row.id);
+        if (!now?.extra) return;
+        const fields = now.extra.length === 1 ? "field" : "fields";
+        app.change({op: "drop-extra", id: now.id});
+        compute([now]);
+        const at = app.sheet.rows.indexOf(now);
+        tbody.children[at]?.replaceWith(rowElement(now, at));
+        tbody.children[at]?.querySelector("input")?.focus();
+        say(`The ${fields} past the last column dropped: ${studyName(now, at)} is computed.`);
+      });
+      values.appendChild(drop);
+    }
     const check = document.createElement("p");
     check.className = "check";
     values.appendChild(check);

@@ -61,6 +61,13 @@ export function apply(sheet, change) {
       changed(row);
       break;
     }
+    case "drop-extra": {  // a row's fields past the header's last column, dropped
+      const row = sheet.rows[at(change.id)];
+      if (!row?.extra) return false;
+      delete row.extra;
+      changed(row);
+      break;
+    }
     case "kind": {
       const row = sheet.rows[at(change.id)];
       if (!row) return false;
@@ -74,7 +81,8 @@ export function apply(sheet, change) {
       if (at(change.row.id) >= 0 || (change.epoch && change.epoch !== sheet.epoch)) return false;
       for (const [name, key] of change.columns || []) column(name, key);
       sheet.rows.splice(place(change.after), 0,
-                        {id: change.row.id, kind: change.row.kind, cells: cellsOf(change.row.cells)});
+                        {id: change.row.id, kind: change.row.kind, cells: cellsOf(change.row.cells),
+                         ...(change.row.extra ? {extra: change.row.extra} : {})});
       break;
     case "remove": {
       const i = at(change.id);
@@ -174,7 +182,7 @@ export const record = sheet => ({
   measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec, name: sheet.name,
   columns: sheet.columns, keys: sheet.keys, unsaved: sheet.unsaved, epoch: sheet.epoch,
   subgroup: sheet.subgroup ?? "",
-  rows: sheet.rows.map(r => ({id: r.id, kind: r.kind, cells: r.cells})),
+  rows: sheet.rows.map(r => ({id: r.id, kind: r.kind, cells: r.cells, ...(r.extra ? {extra: r.extra} : {})})),
 });
 // A kept sheet's text, each row's from the texts of rows unchanged since the last write: a long
 // sheet is written every second while typing goes on.
@@ -182,7 +190,7 @@ const rowTexts = new WeakMap();
 const rowText = r => {
   let text = rowTexts.get(r);
   if (text === undefined) {
-    text = JSON.stringify({id: r.id, kind: r.kind, cells: r.cells});
+    text = JSON.stringify({id: r.id, kind: r.kind, cells: r.cells, ...(r.extra ? {extra: r.extra} : {})});
     rowTexts.set(r, text);
   }
   return text;
@@ -225,7 +233,8 @@ export function fromKept(kept, isField, newId, epoch) {
   const subgroup = moved && was.includes(kept.subgroup) ? keys[was.indexOf(kept.subgroup)] : kept.subgroup;
   return {...blank(epoch), ...kept, columns, keys, subgroup: subgroup ?? "",
           unsaved: kept.unsaved ?? true,
-          rows: kept.rows.map(r => ({id: r.id || newId(), kind: r.kind, cells: cellsNow(r.cells)}))};
+          rows: kept.rows.map(r => ({id: r.id || newId(), kind: r.kind, cells: cellsNow(r.cells),
+                                     ...(Array.isArray(r.extra) ? {extra: r.extra.map(String)} : {})}))};
 }
 
 // A file as meta read it ({sep, dec, columns, rows: [[cell, ...]]}), as a new sheet: named as a
@@ -242,6 +251,8 @@ export const openedAs = (read, name, keys, rows, epoch) =>
 export function rowOf(keys, cells, newId) {
   const row = {id: newId(), kind: "", cells: Object.create(null)};
   keys.forEach((k, i) => (row.cells[k] = cells[i]));
+  // Fields past the header's last column: kept, and written back, as meta reads the row.
+  if (cells.length > keys.length) row.extra = cells.slice(keys.length);
   return row;
 }
 
@@ -274,8 +285,8 @@ export function table(sheet, rows, isNumber, sep = sheet.sep, dec = sheet.dec) {
   const numeric = sheet.keys.map(k => isNumber(k) && dec === ",");
   const lines = [sheet.columns.map(field).join(sep)];
   for (const r of rows) {
-    lines.push(sheet.keys.map((k, i) => field(numeric[i] ? swap(r.cells[k] ?? "")
-                                                          : r.cells[k] ?? "")).join(sep));
+    lines.push([...sheet.keys.map((k, i) => field(numeric[i] ? swap(r.cells[k] ?? "") : r.cells[k] ?? "")),
+                ...(r.extra ?? []).map(field)].join(sep));
   }
   return lines.join("\n") + "\n";
 }
