@@ -348,9 +348,10 @@ function sheetFlows() {
       await studies(page);
       await typedAgreeWithEscalc(page, "studies.csv", "expected.csv", KINDS);
     }},
-    ...["light", "dark"].map(scheme => ({
-      name: `axe-core finds no violation in either view (${scheme})`, scheme, stores: true,
-      viewport: [1200, 800], async run(page) {
+    // 200 %: a 1200 by 800 window zoomed twice is 600 by 400 CSS pixels.
+    ...[["light", [1200, 800]], ["dark", [1200, 800]], ["light, 200 %", [600, 400]]].map(([scheme, viewport]) => ({
+      name: `axe-core finds no violation in either view (${scheme})`, scheme: scheme.split(",")[0], stores: true,
+      viewport, async run(page) {
         expect(await axeViolations(page), []);
         await studies(page);
         await addStudy(page, KINDS.means, "Smith 2001",
@@ -783,6 +784,7 @@ function sheetFlows() {
       await addStudy(page, KINDS.cor, "Lee 2010", {ri: ".1", ni: "80"});
       await page.click("#columns-open");
       expect(await page.evaluate(() => document.activeElement.id), "column-name");
+      expect(await axeViolations(page), []);
       // A name meta reads is refused, by name.
       await page.keyboard.type("ni");
       await page.keyboard.press("Enter");
@@ -1074,6 +1076,7 @@ function sheetFlows() {
       await page.click("#paste-open");
       expect(await page.$eval("#paste", d => d.open), true);
       expect(await page.evaluate(() => document.activeElement.id), "paste-text");
+      expect(await axeViolations(page), []);
       // As a PDF pastes it: mathematical letters, a minus sign, a line break.
       const paragraph = "Recall rose, \u{1d461}(38) = 2.10, \u{1d45d} = .042, d = 0.68; age did " +
                         "not differ,\nt(38) = 0.40, ns. A D = 0.12, p = .30 was seen; " +
