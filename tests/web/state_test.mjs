@@ -253,11 +253,12 @@ for (const op of [{op: "column-remove", key: "notes"},
   applied(sheet, [{op: "insert", row: {id: "Q", kind: "cor", cells: {study: "Q", notes: "first",
                                                                      "notes\u00001": "second"}},
                    after: null},
-                  {op: "subgroup", key: "notes\u00001"}, op]);
+                  {op: "subgroup", key: "notes\u00001"}, {op: "plot-columns", keys: ["notes\u00001"]}, op]);
   const taken = Keep.fromKept(JSON.parse(Keep.text(sheet)), isField, newId, "e2");
-  check(`kept and taken again after ${op.op}: the second column's values and subgroup`,
-        [Keep.table(taken, taken.rows, isField), taken.subgroup],
-        [Keep.table(sheet, sheet.rows, isField), Keep.keysOf(taken.columns, isField).at(-1)]);
+  check(`kept and taken again after ${op.op}: the second column's values, subgroup and place in the plot`,
+        [Keep.table(taken, taken.rows, isField), taken.subgroup, taken.plotColumns],
+        [Keep.table(sheet, sheet.rows, isField), Keep.keysOf(taken.columns, isField).at(-1),
+         [Keep.keysOf(taken.columns, isField).at(-1)]]);
   // Keyed here as there at once: a value typed into it after reaches the same column.
   check(`after ${op.op}: keyed as its name keys it`, sheet.keys, Keep.keysOf(sheet.columns, isField));
 }

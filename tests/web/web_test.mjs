@@ -805,7 +805,15 @@ function sheetFlows() {
       await rename.click({clickCount: 3});
       await page.keyboard.type("published");
       await page.keyboard.press("Tab");
+      // Written beside the labels in the plot, as forest's ilab columns.
+      await page.waitForSelector("#columns-list input[type=checkbox]");
+      await page.click("#columns-list input[type=checkbox]");
       await page.click("#columns-close");
+      const ilab = async () => {
+        await plotted(page);
+        return page.$$eval("#plot text.ilab", all => all.map(t => t.textContent));
+      };
+      expect(await ilab(), ["published", "2004", "2010"]);
       const saved = await save("#save", "studies.csv");
       const [head, first] = saved.split("\n");
       expect(head.split(",").slice(0, 4), ["study", "ri", "ni", "published"]);
@@ -815,6 +823,7 @@ function sheetFlows() {
       await page.waitForSelector("#sheet[data-ready=true]", {timeout: 15000});
       expect(await page.$eval("#rows .study:nth-child(2) input[data-column=published]", e => e.value),
              "2010");
+      expect(await ilab(), ["published", "2004", "2010"]);
       // Reopened from the file: the column is the coder's again, typed like any cell.
       const path = join(scratch, "with-year.csv");
       writeFileSync(path, saved);

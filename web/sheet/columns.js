@@ -54,6 +54,24 @@ export function setUpColumns(app) {
       });
       li.append(name);
       if (key === label) li.append(" (the studies' labels)");
+      else {
+        // Written beside the labels in the plot, as metafor's forest writes its ilab columns.
+        const shown = document.createElement("label");
+        const box = document.createElement("input");
+        box.type = "checkbox";
+        box.checked = (app.sheet.plotColumns ?? []).includes(key);
+        box.addEventListener("change", () => {
+          const chosen = new Set(app.sheet.plotColumns ?? []);
+          if (box.checked) chosen.add(key);
+          else chosen.delete(key);
+          app.change({op: "plot-columns", keys: app.sheet.keys.filter(k => chosen.has(k))});
+          columnSaid(box.checked ? `The plot writes ${nameOf(key)} beside the labels.`
+                                 : `The plot no longer writes ${nameOf(key)}.`);
+          app.plot();
+        });
+        shown.append(box, " in the plot");
+        li.append(shown);
+      }
       for (const [text, what, by] of [["↑", "Move up", -1], ["↓", "Move down", 1]]) {
         const neighbour = mine[i + by];
         if (!neighbour || key === label || neighbour === label) continue;

@@ -242,7 +242,10 @@ export function setUpForest(app) {
     if (hi - lo < 1e-9) [lo, hi] = [lo - 1, hi + 1];
     const ticks = axisTicks(lo, hi, ratio);
     [lo, hi] = [Math.min(lo, ticks[0].at), Math.max(hi, ticks.at(-1).at)];
-    const ROW = 20, LEFT = 230, WIDTH = 360, RIGHT = 250, TOP = 30;
+    // The coder's columns chosen to be written beside the labels (metafor's ilab), at most four.
+    const ilab = (app.sheet.plotColumns ?? []).filter(k => app.sheet.keys.includes(k)).slice(0, 4);
+    const LABELS = 230, ILAB = 80;
+    const ROW = 20, LEFT = LABELS + ilab.length * ILAB, WIDTH = 360, RIGHT = 250, TOP = 30;
     const WEIGHT = LEFT + WIDTH + 10, ESTIMATE = WEIGHT + 56;
     const x = v => LEFT + (Number(v) - lo) / (hi - lo) * WIDTH;
     lines.forEach((line, i) => {
@@ -274,7 +277,8 @@ export function setUpForest(app) {
     // The same studies: only what changed is placed again (all of them on a new scale), so
     // that a keystroke in a long sheet does not make and lay out every label anew.
     const key = [measureName, app.sheet.level, Boolean(pooled.error), lo, hi, app.sheet.subgroup, order,
-                 between && !between.error,
+                 between && !between.error, ...ilab,
+                 ...studies.map(s => ilab.map(k => s.row.cells[k] ?? "").join("\u0002")),
                  ...subgroups.map(g => `${g.value} ${g.pooled.k}`),
                  ...studies.map(s => (s.flagged ? "\u2691 " : "") + s.name)].join("\u0001");
     let svg = area.querySelector("svg");
@@ -291,6 +295,8 @@ export function setUpForest(app) {
       svg.appendChild(svgElement("desc", {id: "plot-svg-desc"}));
       svg.appendChild(svgElement("text", {x: 4, y: 16, "font-weight": "bold"}, "Study"));
       svg.appendChild(svgElement("text", {x: WEIGHT, y: 16, "font-weight": "bold"}, "Weight"));
+      ilab.forEach((k, j) => svg.appendChild(svgElement("text", {x: LABELS + j * ILAB, y: 16, "font-weight": "bold",
+                                                                  class: "ilab"}, drawable(nameOf(k)).slice(0, 11))));
       svg.appendChild(svgElement("text", {x: ESTIMATE, y: 16, "font-weight": "bold"},
                                  `${ratio ? measureName.replace("ROM", "RoM") : measureName} ` +
                                  `[${app.sheet.level}% CI]`));
@@ -320,6 +326,8 @@ export function setUpForest(app) {
                  svgElement("text", {x: WEIGHT, y: y + 4, class: "weight"}));
         place(g, s);
         svg.appendChild(g);
+        ilab.forEach((k, j) => svg.appendChild(svgElement("text", {x: LABELS + j * ILAB, y: y + 4, class: "ilab"},
+                                                          drawable(s.row.cells[k] ?? "").slice(0, 11))));
         drawn.groups.push(g);
         drawn.texts.push(s.yi + s.lb + s.ub);
       });

@@ -33,6 +33,7 @@ function renumber(sheet, name) {
   const from = at.map(i => sheet.keys[i]);
   at.forEach((i, n) => (sheet.keys[i] = to[n]));
   if (from.includes(sheet.subgroup)) sheet.subgroup = to[from.indexOf(sheet.subgroup)];
+  sheet.plotColumns = (sheet.plotColumns ?? []).map(k => (from.includes(k) ? to[from.indexOf(k)] : k));
   for (const row of sheet.rows) {
     const values = from.map(k => row.cells[k]);
     from.forEach(k => delete row.cells[k]);
@@ -109,6 +110,7 @@ export function apply(sheet, change) {
       sheet.columns[i] = change.name;
       sheet.keys[i] = change.to;
       if (sheet.subgroup === change.key) sheet.subgroup = change.to;
+      sheet.plotColumns = (sheet.plotColumns ?? []).map(k => (k === change.key ? change.to : k));
       for (const row of sheet.rows) {
         if (change.key in row.cells) {
           row.cells[change.to] = row.cells[change.key];
@@ -123,6 +125,7 @@ export function apply(sheet, change) {
       const i = sheet.keys.indexOf(change.key);
       if (i < 0) return false;
       if (sheet.subgroup === change.key) sheet.subgroup = "";
+      sheet.plotColumns = (sheet.plotColumns ?? []).filter(k => k !== change.key);
       const [was] = sheet.columns.splice(i, 1);
       sheet.keys.splice(i, 1);
       for (const row of sheet.rows) {
@@ -145,6 +148,9 @@ export function apply(sheet, change) {
       break;
     case "subgroup":  // the column whose values group the studies' summaries ("": none)
       sheet.subgroup = change.key;
+      break;
+    case "plot-columns":  // the coder's columns written beside the labels in the plot
+      sheet.plotColumns = change.keys.filter(k => sheet.keys.includes(k));
       break;
     case "reset":
       Object.assign(sheet, copy(change.sheet));
@@ -181,7 +187,7 @@ export function merge(kept, tab, written, pending, take) {
 export const record = sheet => ({
   measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec, name: sheet.name,
   columns: sheet.columns, keys: sheet.keys, unsaved: sheet.unsaved, epoch: sheet.epoch,
-  subgroup: sheet.subgroup ?? "",
+  subgroup: sheet.subgroup ?? "", plotColumns: sheet.plotColumns ?? [],
   rows: sheet.rows.map(r => ({id: r.id, kind: r.kind, cells: r.cells, ...(r.extra ? {extra: r.extra} : {})})),
 });
 // A kept sheet's text, each row's from the texts of rows unchanged since the last write: a long
@@ -209,7 +215,7 @@ export const copy = sheet => JSON.parse(JSON.stringify(record(sheet)), (k, v) =>
 // of the page is a new one, and undo never reaches across it).
 export const blank = epoch => ({measure: "SMD", level: 95, sep: ",", dec: ".", name: "studies.csv",
                                 columns: ["study"], keys: ["study"], rows: [], unsaved: false,
-                                subgroup: "", epoch});
+                                subgroup: "", plotColumns: [], epoch});
 
 // A sheet as kept (or another copy's), as a tab holds it: cells by key, the keys worked out
 // here, a study without an id given one.
@@ -231,7 +237,9 @@ export function fromKept(kept, isField, newId, epoch) {
     return out;
   };
   const subgroup = moved && was.includes(kept.subgroup) ? keys[was.indexOf(kept.subgroup)] : kept.subgroup;
-  return {...blank(epoch), ...kept, columns, keys, subgroup: subgroup ?? "",
+  const plotColumns = (Array.isArray(kept.plotColumns) ? kept.plotColumns.map(String) : [])
+      .map(k => (moved && was.includes(k) ? keys[was.indexOf(k)] : k)).filter(k => keys.includes(k));
+  return {...blank(epoch), ...kept, columns, keys, subgroup: subgroup ?? "", plotColumns,
           unsaved: kept.unsaved ?? true,
           rows: kept.rows.map(r => ({id: r.id || newId(), kind: r.kind, cells: cellsNow(r.cells),
                                      ...(Array.isArray(r.extra) ? {extra: r.extra.map(String)} : {})}))};
