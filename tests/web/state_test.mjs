@@ -244,6 +244,27 @@ for (const p of pastes) {
   }
 }
 
+// A column renamed or deleted in one tab while another types into it: the value goes to the
+// renamed column, or with the deleted one; never a column of the old name made again.
+for (const [op, columns, value] of [
+    [{op: "column-rename", key: "notes", to: "remarks", name: "remarks"}, "study,ri,ni,remarks", "typed"],
+    [{op: "column-remove", key: "notes"}, "study,ri,ni", undefined]]) {
+  const storage = kept;
+  const sheet = sheetOf(["A"]);
+  applied(sheet, [{op: "column-add", name: "notes", key: "notes"}]);
+  kept = {seen: {}, sheet};
+  const [a, b] = [tab("a"), tab("b")];
+  a.change(op);
+  a.write();
+  b.change({op: "set", id: "A", column: "notes", key: "notes", value: "typed"});  // before b saw it
+  b.catchUp();
+  a.catchUp();
+  check(`typed into a column another tab ${op.op === "column-remove" ? "deleted" : "renamed"} meanwhile`,
+        [a.sheet.columns.join(), b.sheet.columns.join(), a.sheet.rows[0].cells.remarks],
+        [columns, columns, value]);
+  kept = storage;
+}
+
 // Two columns of one name, the first deleted or renamed: the second keeps its values when the
 // sheet is kept and taken again (a reload, another tab), as the tab that changed it shows them.
 for (const op of [{op: "column-remove", key: "notes"},

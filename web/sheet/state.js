@@ -32,6 +32,7 @@ function renumber(sheet, name) {
   if (at.every((i, n) => sheet.keys[i] === to[n])) return;
   const from = at.map(i => sheet.keys[i]);
   at.forEach((i, n) => (sheet.keys[i] = to[n]));
+  from.forEach((k, n) => k !== to[n] && renamed(sheet, k, to[n]));
   if (from.includes(sheet.subgroup)) sheet.subgroup = to[from.indexOf(sheet.subgroup)];
   sheet.plotColumns = (sheet.plotColumns ?? []).map(k => (from.includes(k) ? to[from.indexOf(k)] : k));
   for (const row of sheet.rows) {
@@ -40,6 +41,22 @@ function renumber(sheet, name) {
     values.forEach((v, n) => v !== undefined && (row.cells[to[n]] = v));
     changed(row);
   }
+}
+
+// The coder's columns renamed and removed lately, kept with the sheet: a value another tab typed
+// into a column before it saw the column renamed goes to its new name, and one typed into a
+// column removed meanwhile is dropped, never a column of the old name made again.
+const REMEMBERED = 20;
+function renamed(sheet, from, to) {
+  const map = Object.fromEntries(Object.entries(sheet.renamed ?? {}).map(([k, v]) => [k, v === from ? to : v]));
+  map[from] = to;
+  sheet.renamed = Object.fromEntries(Object.entries(map).slice(-REMEMBERED));
+}
+function keyNow(sheet, key) {
+  for (let n = 0; n < REMEMBERED && !sheet.keys.includes(key) && sheet.renamed?.[key]; ++n) {
+    key = sheet.renamed[key];
+  }
+  return key;
 }
 
 // Applies a change to a sheet ({columns, keys, rows: [{id, kind, cells}], measure, unsaved,
@@ -57,8 +74,10 @@ export function apply(sheet, change) {
     case "set": {
       const row = sheet.rows[at(change.id)];
       if (!row) return false;
-      column(change.column, change.key);
-      row.cells[change.key] = change.value;
+      const key = keyNow(sheet, change.key);
+      if (!sheet.keys.includes(key) && [change.key, key].some(k => sheet.removed?.includes(k))) return false;
+      column(change.column, key);
+      row.cells[key] = change.value;
       changed(row);
       break;
     }
@@ -101,6 +120,7 @@ export function apply(sheet, change) {
     // The coder's own columns: added, renamed (its cells keyed anew), removed, moved.
     case "column-add":
       if (sheet.keys.includes(change.key)) return false;
+      sheet.removed = (sheet.removed ?? []).filter(k => k !== change.key);
       column(change.name, change.key);
       break;
     case "column-rename": {
@@ -109,6 +129,7 @@ export function apply(sheet, change) {
       const was = sheet.columns[i];
       sheet.columns[i] = change.name;
       sheet.keys[i] = change.to;
+      renamed(sheet, change.key, change.to);
       if (sheet.subgroup === change.key) sheet.subgroup = change.to;
       sheet.plotColumns = (sheet.plotColumns ?? []).map(k => (k === change.key ? change.to : k));
       for (const row of sheet.rows) {
@@ -128,6 +149,7 @@ export function apply(sheet, change) {
       sheet.plotColumns = (sheet.plotColumns ?? []).filter(k => k !== change.key);
       const [was] = sheet.columns.splice(i, 1);
       sheet.keys.splice(i, 1);
+      sheet.removed = [...(sheet.removed ?? []).filter(k => k !== change.key), change.key].slice(-REMEMBERED);
       for (const row of sheet.rows) {
         if (change.key in row.cells) {
           delete row.cells[change.key];
@@ -188,6 +210,7 @@ export const record = sheet => ({
   measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec, name: sheet.name,
   columns: sheet.columns, keys: sheet.keys, unsaved: sheet.unsaved, epoch: sheet.epoch,
   subgroup: sheet.subgroup ?? "", plotColumns: sheet.plotColumns ?? [],
+  renamed: sheet.renamed ?? {}, removed: sheet.removed ?? [],
   rows: sheet.rows.map(r => ({id: r.id, kind: r.kind, cells: r.cells, ...(r.extra ? {extra: r.extra} : {})})),
 });
 // A kept sheet's text, each row's from the texts of rows unchanged since the last write: a long
