@@ -743,6 +743,12 @@ function sheetFlows() {
       });
       if (!(smallest >= 11)) throw new Error(`the plot's smallest text is ${smallest} pixels`);
       expect(scrolls, true);
+      // The estimates beside the labels, on the screen; the intervals reached by scrolling.
+      await plotted(page);
+      expect(await page.$$eval("#plot g.study", all => all.map(g => {
+        const box = g.children[3].getBoundingClientRect();
+        return [g.children[3].textContent !== "", box.left >= 0 && box.right <= 390];
+      })), [[true, true], [true, true]]);
       // What scrolls sideways is reached by keyboard (axe's scrollable-region-focusable).
       await plotted(page);
       expect(await axeViolations(page), []);

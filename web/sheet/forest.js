@@ -114,6 +114,11 @@ export function setUpForest(app) {
     for (const k of columns) orderChoice.add(new Option(`by ${nameOf(k)}`, k));
     orderChoice.value = [...orderChoice.options].some(o => o.value === chosen) ? chosen : "";
   }
+  const isNarrow = () => $("plot").clientWidth < 600;
+  // A phone turned, a window narrowed: the plot laid out again for its new width.
+  addEventListener("resize", () => {
+    if (drawn.narrow !== undefined && drawn.narrow !== isNarrow()) plot();
+  });
   async function draw(mine) {
     const all = [];
     const label = labelColumn();
@@ -244,9 +249,16 @@ export function setUpForest(app) {
     [lo, hi] = [Math.min(lo, ticks[0].at), Math.max(hi, ticks.at(-1).at)];
     // The coder's columns chosen to be written beside the labels (metafor's ilab), at most four.
     const ilab = (app.sheet.plotColumns ?? []).filter(k => app.sheet.keys.includes(k)).slice(0, 4);
-    const LABELS = 230, ILAB = 80;
-    const ROW = 20, LEFT = LABELS + ilab.length * ILAB, WIDTH = 360, RIGHT = 250, TOP = 30;
-    const WEIGHT = LEFT + WIDTH + 10, ESTIMATE = WEIGHT + 56;
+    // On a narrow screen (a phone) the estimates and weights come straight after the labels, so
+    // that they are on the screen; the intervals are drawn to their right, reached by scrolling.
+    const narrow = isNarrow();
+    drawn.narrow = narrow;
+    const LABELS = narrow ? 150 : 230, ILAB = 80, NAME = narrow ? 22 : 34;
+    const ROW = 20, WIDTH = 360, TOP = 30;
+    const after = LABELS + ilab.length * ILAB;
+    const ESTIMATE = narrow ? after : after + WIDTH + 66;
+    const WEIGHT = narrow ? ESTIMATE + 150 : after + WIDTH + 10;
+    const LEFT = narrow ? WEIGHT + 60 : after, RIGHT = narrow ? 14 : 250;
     const x = v => LEFT + (Number(v) - lo) / (hi - lo) * WIDTH;
     lines.forEach((line, i) => {
       line.y = TOP + i * ROW + ROW / 2;
@@ -276,7 +288,7 @@ export function setUpForest(app) {
     };
     // The same studies: only what changed is placed again (all of them on a new scale), so
     // that a keystroke in a long sheet does not make and lay out every label anew.
-    const key = [measureName, app.sheet.level, Boolean(pooled.error), lo, hi, app.sheet.subgroup, order,
+    const key = [measureName, app.sheet.level, Boolean(pooled.error), lo, hi, app.sheet.subgroup, order, narrow,
                  between && !between.error, ...ilab,
                  ...studies.map(s => ilab.map(k => s.row.cells[k] ?? "").join("\u0002")),
                  ...subgroups.map(g => `${g.value} ${g.pooled.k}`),
@@ -304,7 +316,7 @@ export function setUpForest(app) {
       const rule = y => svgElement("line", {x1: 0, x2: LEFT + WIDTH + RIGHT, y1: y, y2: y,
                                             stroke: "currentColor", "stroke-width": 0.5});
       svg.append(rule(TOP - 8), rule(TOP + lines.length * ROW));
-      drawn = {key, texts: [], groups: [], ticks: []};
+      drawn = {key, narrow, texts: [], groups: [], ticks: []};
       // Down to the summary's diamond, clear of the lines written under it.
       drawn.zero = svgElement("line", {y1: TOP - 6, y2: TOP + (lines.length + (pooled.error ? 0 : 1)) * ROW,
                                        stroke: "currentColor",
@@ -319,7 +331,7 @@ export function setUpForest(app) {
         const g = svgElement("g", {class: "study"});
         g.append(svgElement("text", {x: subgroups.length ? 14 : 4, y: y + 4,
                                      ...(s.flagged ? {"font-weight": "bold"} : {})},
-                            (s.flagged ? "\u2691 " : "") + s.name.slice(0, 34)),
+                            (s.flagged ? "\u2691 " : "") + s.name.slice(0, NAME)),
                  svgElement("line", {y1: y, y2: y, stroke: "currentColor", "stroke-width": 1.5}),
                  svgElement("rect", {"data-y": y}),
                  svgElement("text", {x: ESTIMATE, y: y + 4}),
@@ -355,7 +367,7 @@ export function setUpForest(app) {
         drawn.heterogeneity = svgElement("text", {x: 4, y: y + ROW + 4, class: "heterogeneity"});
         svg.append(drawn.prediction, drawn.diamond,
                    svgElement("text", {x: 4, y: y + 4, "font-weight": "bold"},
-                              "RE model (REML), a first look"),
+                              narrow ? "RE model (REML)" : "RE model (REML), a first look"),
                    drawn.pooledText, drawn.heterogeneity);
         if (between && !between.error) {
           svg.append(svgElement("text", {x: 4, y: y + 2 * ROW + 4, class: "between"},
