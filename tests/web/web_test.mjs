@@ -1020,6 +1020,10 @@ function sheetFlows() {
       };
       let [own, tab] = await open();
       await addStudy(tab, KINDS.cor, "Typed before the crash", {ri: "0.3", ni: "50"});
+      // Killed a second after the page kept it (its storage, and the copy on disk begun), however
+      // loaded the machine that runs this.
+      await tab.waitForFunction(() => (localStorage.getItem("quorvane.sheet:" + location.pathname) || "")
+                                          .includes('"ni":"50"'), {polling: 50, timeout: 10000});
       await new Promise(done => setTimeout(done, 1000));
       own.process().kill("SIGKILL");
       await new Promise(done => own.process().exitCode !== null ? done() : own.process().once("exit", done));
