@@ -811,9 +811,10 @@ function sheetFlows() {
       await rename.click({clickCount: 3});
       await page.keyboard.type("published");
       await page.keyboard.press("Tab");
-      // Written beside the labels in the plot, as forest's ilab columns.
-      await page.waitForSelector("#columns-list input[type=checkbox]");
-      await page.click("#columns-list input[type=checkbox]");
+      // Written beside the labels in the plot, as forest's ilab columns (ticked in the list made
+      // anew for the renamed column, not in the one the rename leaves).
+      await page.waitForSelector("#columns-list input[aria-label='Name of the column published']");
+      await steady(() => page.click("#columns-list input[type=checkbox]"));
       await page.click("#columns-close");
       const ilab = async () => {
         await plotted(page);
