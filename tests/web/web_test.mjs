@@ -554,9 +554,11 @@ function sheetFlows() {
       // A column renamed, then Tab or Enter: the focus stays in the dialog.
       await page.click("#columns-open");
       for (const [name, key] of [["author", "Tab"], ["authors", "Enter"]]) {
-        await page.click("#columns-list input", {clickCount: 3});
+        await steady(() => page.click("#columns-list input", {clickCount: 3}));
         await page.keyboard.type(name);
         await page.keyboard.press(key);
+        // The list is made anew for the renamed column, a moment after the box is left.
+        await page.waitForSelector(`#columns-list input[aria-label="Name of the column ${name} (the studies' labels)"]`);
         expect([await page.$eval("#columns-list input", e => e.value),
                 await page.evaluate(() => document.getElementById("columns").contains(document.activeElement))],
                [name, true]);
