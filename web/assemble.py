@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Makes the one self-contained quorvane.html: the page template with the cores' scripts and
 WebAssembly, the page's scripts, the study sheet's markup and style, the layout's JSON and the two
-subset faces inlined, and pdf.js (gzip, base64, inert until an article is read); the
-Content-Security-Policy lists the hash of every inlined script and of pdf.js's two scripts.
+subset faces inlined; the sheet's scripts and core and pdf.js gzip-compressed and base64-encoded,
+inert until wanted; the Content-Security-Policy lists the hash of every script the page runs.
 Usage: assemble.py TEMPLATE CORE_JS CORE_WASM PAGE_JS LAYOUT_JSON FONT_BOLD FONT_REGULAR
                    SHEET_CORE_JS SHEET_CORE_WASM SHEET_BOOT_JS SHEET_JS SHEET_HTML SHEET_CSS
                    PDFJS_LIB PDFJS_WORKER PDFJS_LICENSE OUT"""
@@ -43,14 +43,15 @@ def main():
         '@LOOK_CSS@': look_css(read(layout_json)),
         '@FONT_BOLD@': b64(bold),
         '@FONT_REGULAR@': b64(regular),
-        '@SHEET_CORE_JS@': read(sheet_core_js),
-        # Compressed: the larger the text the page holds, the later the calculator is ready.
+        # Compressed: the browser reads every byte of the page before the calculator's script
+        # runs, wherever the byte stands and however it is wrapped.
+        '@SHEET_CORE_JS@': gz64(sheet_core_js),
         '@SHEET_CORE_WASM@': gz64(sheet_core_wasm),
         '@PDFJS_LIB@': gz64(pdfjs_lib),
         '@PDFJS_WORKER@': gz64(pdfjs_worker),
         '@PDFJS_LICENSE@': read(pdfjs_license),
         '@SHEET_BOOT_JS@': read(sheet_boot_js),
-        '@SHEET_JS@': read(sheet_js),
+        '@SHEET_JS@': gz64(sheet_js),
         '@SHEET_HTML@': read(sheet_html),
         '@SHEET_CSS@': read(sheet_css),
     }
@@ -63,8 +64,9 @@ def main():
         page = page.replace(key, value)
     # Only these scripts may run: an inline script or handler placed by anyone else has no hash.
     scripts = re.findall(r'<script>(.*?)</script>', page, re.S)
-    # pdf.js's scripts run as the texts unpacked from their inert copies: their hashes too.
-    scripts += [read(pdfjs_worker), read(pdfjs_lib)]
+    # The sheet's scripts and pdf.js's run as the texts unpacked from their inert copies: their
+    # hashes too.
+    scripts += [read(sheet_core_js), read(sheet_js), read(pdfjs_worker), read(pdfjs_lib)]
     hashes = ' '.join(sha(script) for script in scripts)
     page = page.replace('@SCRIPT_HASHES@', hashes)
     open(out, 'w', encoding='utf-8').write(page)

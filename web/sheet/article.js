@@ -3,14 +3,11 @@
 // copies, allowed by their hashes like every script of the page. Its worker runs on the page's
 // thread: the page allows no worker from elsewhere, and an article of a few dozen pages is read
 // in a moment, page by page, the page answering between pages.
+import {unpackedText} from "./packed.js";
+
 let ready = null;  // pdf.js, once loaded
 
-async function unpacked(id) {
-  const text = document.getElementById("pdf-reader").content.getElementById(id).textContent;
-  const gzipped = QUORVANE_BYTES(text);
-  return new Response(new Blob([gzipped]).stream().pipeThrough(new DecompressionStream("gzip")))
-      .text();
-}
+const unpacked = id => unpackedText("pdf-reader", id);
 // A module script run from its text; done when it has set `global` (an inline module script
 // fires no load event in every browser).
 async function run(source, global) {

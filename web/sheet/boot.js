@@ -1,6 +1,7 @@
 // The view switch, and the study sheet started when it is first wanted: the sheet's own script
 // (main.js and its modules, bundled apart from this one) is inert in the page's template until
 // then, as its core is, so that the calculator's start carries neither.
+import {unpackedText} from "./packed.js";
 import {anyKept, keptOnDisk} from "./store.js";
 
 const $ = id => document.getElementById(id);
@@ -12,9 +13,9 @@ const views = {calculator: $("view-calculator"), studies: $("view-studies")};
 // script of the page; it leaves QuorvaneStudySheet, which starts the sheet.
 let ready = null;
 function start() {
-  ready ??= Promise.resolve().then(() => {
+  ready ??= unpackedText("sheet-script", "sheet-js").then(text => {
     const script = document.createElement("script");
-    script.textContent = $("sheet-script").content.querySelector("script").textContent;
+    script.textContent = text;
     document.body.appendChild(script);
     return QuorvaneStudySheet.start();
   });

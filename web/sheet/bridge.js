@@ -3,18 +3,15 @@
 // page, for a keystroke's row (answered within the keystroke), and one in a worker for the long
 // work (a file read or saved, a sheet computed, the checks across the studies), so that the page
 // answers every key and click meanwhile.
-const $ = id => document.getElementById(id);
+import {unpackedBytes, unpackedText} from "./packed.js";
 
-// The core's script and its WebAssembly (inlined gzip-compressed, unpacked by the browser's own
-// gzip), read from the page's template once.
+// The core's script and its WebAssembly, unpacked from the page's template once.
 let parts = null;
 function partsOfPage() {
   parts ??= (async () => {
-    const template = $("sheet-core").content;
-    const gzipped = QUORVANE_BYTES(template.getElementById("sheet-wasm").textContent);
-    const wasm = await new Response(new Blob([gzipped]).stream()
-                                        .pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
-    return {script: template.querySelector("script:not([type])").textContent, wasm};
+    const [script, wasm] = await Promise.all([unpackedText("sheet-core", "sheet-core-js"),
+                                              unpackedBytes("sheet-core", "sheet-wasm")]);
+    return {script, wasm};
   })();
   return parts;
 }
