@@ -423,6 +423,17 @@ std::string MseAgainstRow(const Reported& r, const Study& study, const Decimals&
                                       : "F = " + Figure(f, r.value.decimals));
 }
 
+// A row of two independent groups, whose d gives their t with the groups' sizes.
+bool TwoGroups(const Study& study, const Effects& e) {
+  return e.d && !e.phi && !e.Change() && !e.table && study[At(Field::n1i)] && study[At(Field::n2i)];
+}
+
+// t of two groups from d: t = d / sqrt(1/n1 + 1/n2).
+std::optional<double> TwoGroupsT(const Study& study, const Effects& x) {
+  if (!x.d) return std::nullopt;
+  return *x.d / std::sqrt(1 / *study[At(Field::n1i)] + 1 / *study[At(Field::n2i)]);
+}
+
 }  // namespace
 
 std::string IntervalCentred(const Route& route, const Study& study, const Decimals& decimals) {
@@ -506,13 +517,10 @@ std::string PAgainstRow(const PAlone& printed, const Route& route, const Study& 
       if (!x.r || !(std::abs(*x.r) < 1)) return std::nullopt;
       return *x.r * std::sqrt(df / (1 - *x.r * *x.r));
     };
-  } else if (e.d && !e.phi && !e.Change() && !e.table && n1 && n2) {
+  } else if (TwoGroups(study, e)) {
     total = *n1 + *n2;
     df = total - 2;
-    t_of = [&](const Effects& x) -> std::optional<double> {
-      if (!x.d) return std::nullopt;
-      return *x.d / std::sqrt(1 / *n1 + 1 / *n2);
-    };
+    t_of = [&](const Effects& x) { return TwoGroupsT(study, x); };
   } else {
     return "";
   }
@@ -551,8 +559,7 @@ std::string RowChecks(const Reported& r, bool filled, const Route& route, const 
   Join(all, MseAgainstRow(r, study, decimals));
   if (filled) return all;  // the text made the row: nothing else to hold it against
   const bool table = e.table;
-  const bool two_groups =
-      e.d && !e.phi && !e.Change() && !table && study[At(Field::n1i)] && study[At(Field::n2i)];
+  const bool two_groups = TwoGroups(study, e);
   const auto check = [&](const std::function<std::optional<double>(const Effects&)>& value,
                          const char* source) {
     const std::optional<double> computed = value(e);
@@ -561,11 +568,8 @@ std::string RowChecks(const Reported& r, bool filled, const Route& route, const 
     if (!range) return;
     Join(all, CheckValue(r, range->first, range->second, *computed, source));
   };
-  // t from two groups' d: t = d / sqrt(1/n1 + 1/n2); an F of one effect df is t².
-  const auto t_of = [&](const Effects& x) -> std::optional<double> {
-    if (!x.d) return std::nullopt;
-    return *x.d / std::sqrt(1 / *study[At(Field::n1i)] + 1 / *study[At(Field::n2i)]);
-  };
+  // t from two groups' d; an F of one effect df is t².
+  const auto t_of = [&](const Effects& x) { return TwoGroupsT(study, x); };
   switch (r.statistic) {
     case Statistic::t:
       if (two_groups) check(t_of, "the row's columns");

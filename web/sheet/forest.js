@@ -252,7 +252,6 @@ export function setUpForest(app) {
     // On a narrow screen (a phone) the estimates and weights come straight after the labels, so
     // that they are on the screen; the intervals are drawn to their right, reached by scrolling.
     const narrow = isNarrow();
-    drawn.narrow = narrow;
     const LABELS = narrow ? 150 : 230, ILAB = 80, NAME = narrow ? 22 : 34;
     const ROW = 20, WIDTH = 360, TOP = 30;
     const after = LABELS + ilab.length * ILAB;
