@@ -1816,23 +1816,44 @@ Finds FindAll(std::string_view text, char decimal) {
 std::optional<PAlone> ReadPAlone(std::string_view text, char decimal) {
   const Plain plain = MakePlain(text);
   Cursor at{plain.text, 0, decimal};
-  if (!at.Word("p")) return std::nullopt;
-  for (std::string_view value : {"-value", " value"}) {
-    if (Cursor v = at; v.Word(value)) at = v;
+  Separators(at);  // "(p = .09)", as it stood in its sentence
+  PAlone alone;
+  if (at.Word("ns") || at.Word("n.s.") || at.Word("n.s")) {
+    // As a result's "ns" is read: p > .05.
+    alone.p = ReportedP{ReportedP::Relation::Greater, {0.05, 0}, false};
+  } else {
+    if (!at.Word("p")) return std::nullopt;
+    for (std::string_view value : {"-value", " value"}) {
+      if (Cursor v = at; v.Word(value)) at = v;
+    }
+    if (Cursor of = at; of.Word("of")) {  // "a p-value of 0.09"
+      of.Blanks();
+      const auto v = of.Number();
+      if (!v || !(v->value >= 0 && v->value <= 1)) return std::nullopt;
+      alone.p.value = *v;
+      at = of;
+    } else {
+      auto p = PAfter(at);
+      if (!std::holds_alternative<ReportedP>(p)) return std::nullopt;
+      alone.p = std::get<ReportedP>(p);
+    }
   }
-  auto p = PAfter(at);
-  if (!std::holds_alternative<ReportedP>(p)) return std::nullopt;
-  PAlone alone{std::get<ReportedP>(p), std::nullopt};
-  Separators(at);
-  if (at.Word("n") && (at.Blanks(), at.Peek() == '=')) {
-    ++at.at;
-    at.Blanks();
-    const auto n = at.Number(true);
-    if (!n || !(n->value >= 1) || n->value != std::floor(n->value)) return std::nullopt;
-    alone.n = n->value;
-    Separators(at);
+  while (Separators(at), !at.End()) {
+    if (at.Word("one-tailed") || at.Word("one-sided") || at.Word("one tailed") ||
+        at.Word("one sided") || at.Word("1-tailed") || at.Word("1-sided")) {
+      alone.p.one_sided = true;
+    } else if (at.Word("two-tailed") || at.Word("two-sided") || at.Word("two tailed") ||
+               at.Word("2-tailed")) {
+    } else if (!alone.n && at.Word("n") && (at.Blanks(), at.Peek() == '=')) {
+      ++at.at;
+      at.Blanks();
+      const auto n = at.Number(true);
+      if (!n || !(n->value >= 1) || n->value != std::floor(n->value)) return std::nullopt;
+      alone.n = n->value;
+    } else {
+      return std::nullopt;
+    }
   }
-  if (!at.End()) return std::nullopt;
   return alone;
 }
 

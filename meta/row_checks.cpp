@@ -539,13 +539,21 @@ std::string PAgainstRow(const PAlone& printed, const Route& route, const Study& 
                           ? 0
                           : std::min(std::abs(range->first), std::abs(range->second));
   const double far = std::max(std::abs(range->first), std::abs(range->second));
-  const double p_max = PValue(Statistic::t, near, test), p_min = PValue(Statistic::t, far, test);
   const ReportedP& p = printed.p;
+  // A p printed as one-sided is held against the row's one-sided p.
+  const double sides = p.one_sided ? 0.5 : 1;
+  const double p_max = sides * PValue(Statistic::t, near, test);
+  const double p_min = sides * PValue(Statistic::t, far, test);
   if (p_max >= p.Lo() && p_min <= p.Hi()) return all;
-  std::string text = p.Text() + " reported, the row's columns give p = " +
-                     PText(PValue(Statistic::t, *t, test));
+  const double row_p = sides * PValue(Statistic::t, *t, test);
+  if (p.one_sided) {
+    Join(all, p.Text() + " (one-sided) reported, the row's columns give p = " + PText(row_p) +
+                  " (one-sided)");
+    return all;
+  }
+  std::string text = p.Text() + " reported, the row's columns give p = " + PText(row_p);
   if (p_max / 2 >= p.Lo() && p_min / 2 <= p.Hi()) {
-    text += " (one-sided, p = " + PText(PValue(Statistic::t, *t, test) / 2) + ", they agree)";
+    text += " (one-sided, p = " + PText(row_p / 2) + ", they agree)";
   }
   Join(all, text);
   return all;

@@ -715,6 +715,15 @@ TEST(MetaRows, PPrintedAloneCheckedAgainstTheRow) {
       {",5.15,4.36,1.23,1.34,20,22,,,p = .027",
        "p = .027 reported, the row's columns give p = .054 (one-sided, p = .027, they agree)"},
       {",5.15,4.36,1.23,1.34,20,22,,,p < .10", ""},
+      // As coders paste it: in its brackets, in words, with its sides, or "ns" (p > .05).
+      {",5.15,4.36,1.23,1.34,20,22,,,(p = .054)", ""},
+      {",5.15,4.36,1.23,1.34,20,22,,,a p-value of .054", "reported: no statistic (t, F, chi2, r, z, d or g) read"},
+      {",5.15,4.36,1.23,1.34,20,22,,,p-value of .054", ""},
+      {",5.15,4.36,1.23,1.34,20,22,,,\"p = .027, one-tailed\"", ""},
+      {",5.15,4.36,1.23,1.34,20,22,,,\"p = .01, one-sided\"",
+       "p = .01 (one-sided) reported, the row's columns give p = .027 (one-sided)"},
+      {",5.15,4.36,1.23,1.34,20,22,,,n.s.", ""},
+      {",,,,,,,.30,50,ns", "ns reported, the row's columns give p = .034"},
       // r = .30 with N = 50: t = 2.18 on 48 df, p = .034.
       {",,,,,,,.30,50,p = .034", ""},
       {",,,,,,,.300,50,p = .01", "p = .01 reported, the row's columns give p = .034"},
