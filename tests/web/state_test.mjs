@@ -265,6 +265,34 @@ for (const [op, columns, value] of [
   kept = storage;
 }
 
+// Two columns of one name, the first deleted or renamed in one tab while another types into
+// each: the second column takes the first's key, yet a value typed into the first before the
+// other tab saw the change never lands in the second.
+for (const [op, second, first] of [
+    [{op: "column-remove", key: "notes"}, "typed second", undefined],
+    [{op: "column-rename", key: "notes", to: "remarks", name: "remarks"}, "typed second", "typed first"]]) {
+  const storage = kept;
+  const sheet = {...sheetOf(["A"]), columns: ["study", "ri", "ni", "notes", "notes"]};
+  sheet.keys = Keep.keysOf(sheet.columns, isField);
+  kept = {seen: {}, sheet};
+  const [a, b] = [tab("a"), tab("b")];
+  a.change(op);
+  a.write();
+  // Typed in b before it saw the change, as its grid stamps what it types.
+  for (const [key, value] of [["notes\u00001", "typed second"], ["notes", "typed first"]]) {
+    b.change(Keep.stamped(b.sheet, {op: "set", id: "A", column: "notes", key, value}));
+  }
+  b.catchUp();
+  b.write();
+  a.catchUp();
+  const cells = t => t.sheet.rows[0].cells;
+  check(`two columns of one name, the first ${op.op === "column-remove" ? "deleted" : "renamed"} ` +
+        "while another tab types into each: each value in its own column, in both tabs",
+        [cells(a).notes, cells(a).remarks, Keep.table(a.sheet, a.sheet.rows, isField)],
+        [second, first, Keep.table(b.sheet, b.sheet.rows, isField)]);
+  kept = storage;
+}
+
 // Two columns of one name, the first deleted or renamed: the second keeps its values when the
 // sheet is kept and taken again (a reload, another tab), as the tab that changed it shows them.
 for (const op of [{op: "column-remove", key: "notes"},

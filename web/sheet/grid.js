@@ -2,7 +2,7 @@
 // deleting studies, a block pasted, undo, and the keys that move as in a spreadsheet.
 
 import {CAPTIONS, ROUTE_CAPTIONS, SIGNED, cellsOfLine} from "./fields.js";
-import {cellsOf, deleting, pasting, redoBlocked, redoing, undoBlocked, undoing} from "./state.js";
+import {cellsOf, deleting, pasting, redoBlocked, redoing, stamped, undoBlocked, undoing} from "./state.js";
 import {RATIO_NAMES} from "./plot.js";
 
 const $ = id => document.getElementById(id);
@@ -67,7 +67,8 @@ export function setUpGrid(app) {
   function edit(id, column, box) {
     const row = rowById(id);
     if (!row) return;
-    app.change({op: "set", id, column: nameOf(column), key: column, value: cellText(row, column, box.value)});
+    app.change(stamped(app.sheet, {op: "set", id, column: nameOf(column), key: column,
+                                   value: cellText(row, column, box.value)}));
     // A row computed by a route of its own holds an earlier run's yi and vi only as results:
     // once its values change they are stale, and were the route left incomplete meta would
     // take them for an effect size given as it is. They go, as meta would replace them.
@@ -75,7 +76,7 @@ export function setUpGrid(app) {
     if (isRead(column) && !GIVEN.has(column) && before?.route && before.route !== GIVEN_ROUTE) {
       for (const key of ["yi", "vi"]) {
         if (app.sheet.keys.includes(key) && (row.cells[key] ?? "") !== "") {
-          app.change({op: "set", id, column: nameOf(key), key, value: ""});
+          app.change(stamped(app.sheet, {op: "set", id, column: nameOf(key), key, value: ""}));
         }
       }
     }

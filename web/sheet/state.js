@@ -25,14 +25,14 @@ export const cellsOf = object => Object.assign(Object.create(null), object);
 // The coder's columns named `name` keyed again as their names key them once one of them is
 // gone or renamed ("notes", "notes\u00001" for two of one name): as every tab and a reload key
 // them, so that a change typed into one reaches the same column everywhere.
-function renumber(sheet, name) {
+function renumber(sheet, name, change) {
   const at = sheet.keys.map((k, i) => (k === name || k.startsWith(name + "\u0000") ? i : -1))
       .filter(i => i >= 0);
   const to = at.map((_, n) => (n ? `${name}\u0000${n}` : name));
   if (at.every((i, n) => sheet.keys[i] === to[n])) return;
   const from = at.map(i => sheet.keys[i]);
   at.forEach((i, n) => (sheet.keys[i] = to[n]));
-  from.forEach((k, n) => k !== to[n] && renamed(sheet, k, to[n]));
+  from.forEach((k, n) => k !== to[n] && renamed(sheet, k, to[n], change));
   if (from.includes(sheet.subgroup)) sheet.subgroup = to[from.indexOf(sheet.subgroup)];
   sheet.plotColumns = (sheet.plotColumns ?? []).map(k => (from.includes(k) ? to[from.indexOf(k)] : k));
   for (const row of sheet.rows) {
@@ -47,14 +47,42 @@ function renumber(sheet, name) {
 // into a column before it saw the column renamed goes to its new name, and one typed into a
 // column removed meanwhile is dropped, never a column of the old name made again.
 const REMEMBERED = 20;
-function renamed(sheet, from, to) {
+function renamed(sheet, from, to, change) {
   const map = Object.fromEntries(Object.entries(sheet.renamed ?? {}).map(([k, v]) => [k, v === from ? to : v]));
   map[from] = to;
   sheet.renamed = Object.fromEntries(Object.entries(map).slice(-REMEMBERED));
+  logged(sheet, change, from, to);
 }
 function keyNow(sheet, key) {
   for (let n = 0; n < REMEMBERED && !sheet.keys.includes(key) && sheet.renamed?.[key]; ++n) {
     key = sheet.renamed[key];
+  }
+  return key;
+}
+// The same, in the order they were made ({id, from, to}, `to` null for a column removed): of
+// two columns of one name, the second takes the first's key once the first is gone, so a value
+// typed into the first before its tab saw that is followed through the changes made since it
+// was typed (its record's `since`, stamped where it is typed), not by its key alone.
+const LOGGED = 2 * REMEMBERED;
+function logged(sheet, change, from, to) {
+  change.logId ??= `${Date.now().toString(36)}.${Math.random().toString(36).slice(2, 10)}`;
+  const log = sheet.columnLog ?? [];
+  const n = log.filter(e => e.id.startsWith(change.logId + ":")).length;
+  sheet.columnLog = [...log, {id: `${change.logId}:${n}`, from, to}].slice(-LOGGED);
+}
+// A change typed into the sheet as it is now, stamped with the last change of its columns.
+export const stamped = (sheet, change) => ({...change, since: sheet.columnLog?.at(-1)?.id ?? null});
+// The key a stamped value was typed under, as the sheet keys that column now; null for a column
+// removed since; undefined where the changes since are not all remembered.
+function keyFollowed(sheet, change) {
+  if (change.since === undefined) return undefined;
+  const log = sheet.columnLog ?? [];
+  const from = change.since === null ? -1 : log.findIndex(e => e.id === change.since);
+  if (from < 0 && change.since !== null) return undefined;
+  let key = change.key;
+  for (const e of log.slice(from + 1)) {
+    if (e.from === key) key = e.to;
+    if (key === null) return null;
   }
   return key;
 }
@@ -74,7 +102,9 @@ export function apply(sheet, change) {
     case "set": {
       const row = sheet.rows[at(change.id)];
       if (!row) return false;
-      const key = keyNow(sheet, change.key);
+      const followed = keyFollowed(sheet, change);
+      if (followed === null) return false;
+      const key = followed ?? keyNow(sheet, change.key);
       if (!sheet.keys.includes(key) && [change.key, key].some(k => sheet.removed?.includes(k))) return false;
       column(change.column, key);
       row.cells[key] = change.value;
@@ -129,7 +159,7 @@ export function apply(sheet, change) {
       const was = sheet.columns[i];
       sheet.columns[i] = change.name;
       sheet.keys[i] = change.to;
-      renamed(sheet, change.key, change.to);
+      renamed(sheet, change.key, change.to, change);
       if (sheet.subgroup === change.key) sheet.subgroup = change.to;
       sheet.plotColumns = (sheet.plotColumns ?? []).map(k => (k === change.key ? change.to : k));
       for (const row of sheet.rows) {
@@ -139,7 +169,7 @@ export function apply(sheet, change) {
           changed(row);
         }
       }
-      renumber(sheet, was);
+      renumber(sheet, was, change);
       break;
     }
     case "column-remove": {
@@ -150,13 +180,14 @@ export function apply(sheet, change) {
       const [was] = sheet.columns.splice(i, 1);
       sheet.keys.splice(i, 1);
       sheet.removed = [...(sheet.removed ?? []).filter(k => k !== change.key), change.key].slice(-REMEMBERED);
+      logged(sheet, change, change.key, null);
       for (const row of sheet.rows) {
         if (change.key in row.cells) {
           delete row.cells[change.key];
           changed(row);
         }
       }
-      renumber(sheet, was);
+      renumber(sheet, was, change);
       break;
     }
     case "column-move": {
@@ -210,7 +241,7 @@ export const record = sheet => ({
   measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec, name: sheet.name,
   columns: sheet.columns, keys: sheet.keys, unsaved: sheet.unsaved, epoch: sheet.epoch,
   subgroup: sheet.subgroup ?? "", plotColumns: sheet.plotColumns ?? [],
-  renamed: sheet.renamed ?? {}, removed: sheet.removed ?? [],
+  renamed: sheet.renamed ?? {}, removed: sheet.removed ?? [], columnLog: sheet.columnLog ?? [],
   rows: sheet.rows.map(r => ({id: r.id, kind: r.kind, cells: r.cells, ...(r.extra ? {extra: r.extra} : {})})),
 });
 // A kept sheet's text, each row's from the texts of rows unchanged since the last write: a long
@@ -262,7 +293,9 @@ export function fromKept(kept, isField, newId, epoch) {
   const subgroup = moved && was.includes(kept.subgroup) ? keys[was.indexOf(kept.subgroup)] : kept.subgroup;
   const plotColumns = (Array.isArray(kept.plotColumns) ? kept.plotColumns.map(String) : [])
       .map(k => (moved && was.includes(k) ? keys[was.indexOf(k)] : k)).filter(k => keys.includes(k));
-  return {...blank(epoch), ...kept, columns, keys, subgroup: subgroup ?? "", plotColumns,
+  const columnLog = (Array.isArray(kept.columnLog) ? kept.columnLog : []).filter(
+      e => typeof e?.id === "string" && typeof e.from === "string" && (e.to === null || typeof e.to === "string"));
+  return {...blank(epoch), ...kept, columns, keys, subgroup: subgroup ?? "", plotColumns, columnLog,
           unsaved: kept.unsaved ?? true,
           rows: kept.rows.map(r => ({id: r.id || newId(), kind: r.kind, cells: cellsNow(r.cells),
                                      ...(Array.isArray(r.extra) ? {extra: r.extra.map(String)} : {})}))};
@@ -362,7 +395,7 @@ export function pasting(sheet, start, columns, block, newId, value, nameOf) {
       if (key === undefined) return;
       const after = value(row, key, raw.replace(/^\u2212/, "-"));
       undo.cells.push({id: row.id, key, column: nameOf(key), before: row.cells[key] ?? "", after});
-      records.push({op: "set", id: row.id, column: nameOf(key), key, value: after});
+      records.push(stamped(sheet, {op: "set", id: row.id, column: nameOf(key), key, value: after}));
     });
     touched.push(row.id);
   });
