@@ -61,5 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)quorvane::cli::Extract(text, decimal);
   const auto read = meta::ReadReported(text, decimal);
   if (const auto* r = std::get_if<meta::Reported>(&read)) Check(*r, text);
+  // A p printed alone: a p from 0 to 1, an N a whole number.
+  if (const auto alone = meta::ReadPAlone(text, decimal)) {
+    if (!(alone->p.value.value >= 0 && alone->p.value.value <= 1)) Fail("p alone out of range", text);
+    if (alone->n && !(*alone->n >= 1 && *alone->n == std::floor(*alone->n))) Fail("p alone's N", text);
+    if (alone->p.Text().empty()) Fail("p alone: no text", text);
+  }
   return 0;
 }
