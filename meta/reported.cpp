@@ -662,6 +662,19 @@ bool PerGroup(const Cursor& at) {
   return false;
 }
 
+// "one-tailed" (true), "two-sided" (false) and the like, read; nothing where neither stands.
+std::optional<bool> OneSided(Cursor& at) {
+  if (at.Word("one-tailed") || at.Word("one-sided") || at.Word("one tailed") ||
+      at.Word("one sided") || at.Word("1-tailed") || at.Word("1-sided")) {
+    return true;
+  }
+  if (at.Word("two-tailed") || at.Word("two-sided") || at.Word("two tailed") ||
+      at.Word("2-tailed")) {
+    return false;
+  }
+  return std::nullopt;
+}
+
 std::optional<Refusal> Tail(Cursor& at, Reported& r) {
   while (true) {
     const std::size_t before = at.at;
@@ -680,13 +693,8 @@ std::optional<Refusal> Tail(Cursor& at, Reported& r) {
       continue;
     }
     at.at = start;
-    if (at.Word("one-tailed") || at.Word("one-sided") || at.Word("one tailed") ||
-        at.Word("one sided") || at.Word("1-tailed") || at.Word("1-sided")) {
-      if (r.p) r.p->one_sided = true;
-      continue;
-    }
-    if (at.Word("two-tailed") || at.Word("two-sided") || at.Word("two tailed") ||
-        at.Word("2-tailed")) {
+    if (const auto one = OneSided(at)) {
+      if (*one && r.p) r.p->one_sided = true;
       continue;
     }
     if (at.Df()) {
@@ -1839,11 +1847,8 @@ std::optional<PAlone> ReadPAlone(std::string_view text, char decimal) {
     }
   }
   while (Separators(at), !at.End()) {
-    if (at.Word("one-tailed") || at.Word("one-sided") || at.Word("one tailed") ||
-        at.Word("one sided") || at.Word("1-tailed") || at.Word("1-sided")) {
-      alone.p.one_sided = true;
-    } else if (at.Word("two-tailed") || at.Word("two-sided") || at.Word("two tailed") ||
-               at.Word("2-tailed")) {
+    if (const auto one = OneSided(at)) {
+      alone.p.one_sided = alone.p.one_sided || *one;
     } else if (!alone.n && at.Word("n") && (at.Blanks(), at.Peek() == '=')) {
       ++at.at;
       at.Blanks();

@@ -546,13 +546,10 @@ std::string PAgainstRow(const PAlone& printed, const Route& route, const Study& 
   const double p_min = sides * PValue(Statistic::t, far, test);
   if (p_max >= p.Lo() && p_min <= p.Hi()) return all;
   const double row_p = sides * PValue(Statistic::t, *t, test);
-  if (p.one_sided) {
-    Join(all, p.Text() + " (one-sided) reported, the row's columns give p = " + PText(row_p) +
-                  " (one-sided)");
-    return all;
-  }
-  std::string text = p.Text() + " reported, the row's columns give p = " + PText(row_p);
-  if (p_max / 2 >= p.Lo() && p_min / 2 <= p.Hi()) {
+  const char* one_sided = p.one_sided ? " (one-sided)" : "";
+  std::string text = p.Text() + one_sided + " reported, the row's columns give p = " +
+                     PText(row_p) + one_sided;
+  if (!p.one_sided && p_max / 2 >= p.Lo() && p_min / 2 <= p.Hi()) {
     text += " (one-sided, p = " + PText(row_p / 2) + ", they agree)";
   }
   Join(all, text);

@@ -130,6 +130,8 @@ export function setUpForest(app) {
                 lb: r.values[OUT["ci.lb"]], ub: r.values[OUT["ci.ub"]], r});
     });
     redrawn = false;
+    // Marked ⚑ by the checks across the studies or by its own row's.
+    const flagged = s => app.across.has(s.row.id) || Boolean(s.r.check);
     const grouped = sharedStudies();
     const studies = all.slice(0, DRAWN).map(s => {
       const name = grouped.repeated ? effectName(s.row, s.i, label) : app.studyName(s.row, s.i, label);
@@ -137,8 +139,7 @@ export function setUpForest(app) {
       redrawn ||= safe !== name;
       // A 2 x 2 table's SMD is d (escalc's OR2DL), not g: said beside it.
       const d = app.sheet.measure === "SMD" && /OR2DL/.test(s.r.route || "");
-      return {...s, name: safe, text: interval(s.r), flagged: app.across.has(s.row.id) || Boolean(s.r.check),
-              d};
+      return {...s, name: safe, text: interval(s.r), flagged: flagged(s), d};
     });
     const area = $("plot");
     const summary = $("plot-summary");
@@ -377,13 +378,12 @@ export function setUpForest(app) {
           const gy = lines.find(l => l.group === g).y;
           const diamond = svgElement("polygon", {"data-y": gy, class: "subgroup"});
           const text = svgElement("text", {x: ESTIMATE, y: gy + 4});
-          const said = svgElement("text", {x: 14, y: gy + 4, class: "subgroup-text"});
+          // Its heterogeneity under it, as metafor's forest writes a subgroup's.
+          const said = svgElement("text", {x: 14, y: gy + 4 + ROW / 2 + 2, "font-size": 10,
+                                           class: "subgroup-text"});
           svg.append(diamond, svgElement("text", {x: 14, y: gy + 4},
                                          `${nameOf(app.sheet.subgroup)}: ${g.value} ` +
                                          `(k = ${g.pooled.k})`.slice(0, 60)), text);
-          // Its heterogeneity beside it, as metafor's forest writes a subgroup's.
-          said.setAttribute("y", gy + 4 + ROW / 2 + 2);
-          said.setAttribute("font-size", 10);
           svg.append(said);
           return {diamond, text, said};
         });
@@ -448,7 +448,7 @@ export function setUpForest(app) {
     // across the studies), so that the two never seem to disagree.
     const acrossMarked = all.filter(s => app.across.has(s.row.id)).length;
     const ownMarked = all.filter(s => s.r.check).length;
-    const marked = all.filter(s => app.across.has(s.row.id) || s.r.check).length;
+    const marked = all.filter(flagged).length;
     const markedWhy = [acrossMarked ? `${acrossMarked} by the checks across the studies` : "",
                        ownMarked ? `${ownMarked} by ${ownMarked === 1 ? "its" : "their"} own row's checks` : ""]
         .filter(Boolean).join(", ");

@@ -11,6 +11,8 @@ const sheetView = $("sheet");
 export function setUpGrid(app) {
   const {FIRST, GIVEN, GIVEN_ROUTE, OUT, compute, interval, isNumber, isRead, kept, kindNamed, kindOptions,
          kinds, labelColumn, mark, meta, nameOf, newId, other, ownColumns, rowById, say, shown} = app;
+  // A ratio measure's name as the rows show it ("OR"), or false: its yi is a log.
+  const ratioName = measure => meta.ratios.includes(measure) && RATIO_NAMES[measure];
   // --- Rows ------------------------------------------------------------------------------
   const tbody = $("rows");
   function fieldsOf(row) {
@@ -279,7 +281,7 @@ export function setUpGrid(app) {
     if (result.shown[OUT.yi] != null) {
       // A ratio measure's yi is its log: the row shows the ratio, as the plot and the summary
       // do, named, with the log it keeps below.
-      const ratio = meta.ratios.includes(app.sheet.measure) && RATIO_NAMES[app.sheet.measure];
+      const ratio = ratioName(app.sheet.measure);
       const exp = column => shown(Math.exp(Number(result.values[OUT[column]])).toFixed(4));
       yi.append(ratio ? `${ratio} ${exp("yi")} [${exp("ci.lb")}, ${exp("ci.ub")}]` : interval(result));
       yi.title = `yi = ${shown(result.values[OUT.yi])}, vi = ${shown(result.values[OUT.vi])}`;
@@ -360,8 +362,7 @@ export function setUpGrid(app) {
   // The results' heading names the measure (a ratio as the ratio the rows show).
   const heading = app.measureHeading = () => {
     const m = app.sheet.measure;
-    $("yi-head").textContent = meta.ratios.includes(m) && RATIO_NAMES[m]
-        ? `${RATIO_NAMES[m]} [CI]` : `${m}: yi [CI]`;
+    $("yi-head").textContent = ratioName(m) ? `${ratioName(m)} [CI]` : `${m}: yi [CI]`;
   };
   // The labels' column as wide as the longest label needs ("Comstock & Webster, 1947" whole),
   // from its least width up to twice that.
@@ -473,8 +474,7 @@ export function setUpGrid(app) {
   };
   function redoButton() {
     $("redo").disabled = !redo.length;
-    $("redo").textContent = redo.at(-1)?.type === "delete" ? "Redo delete" : "Redo paste";
-    if (!redo.length) $("redo").textContent = "Redo";
+    $("redo").textContent = !redo.length ? "Redo" : redo.at(-1).type === "delete" ? "Redo delete" : "Redo paste";
   }
   const replay = records => {
     replaying = true;

@@ -32,7 +32,7 @@ function renumber(sheet, name, change) {
   if (at.every((i, n) => sheet.keys[i] === to[n])) return;
   const from = at.map(i => sheet.keys[i]);
   at.forEach((i, n) => (sheet.keys[i] = to[n]));
-  from.forEach((k, n) => k !== to[n] && renamed(sheet, k, to[n], change));
+  from.forEach((k, n) => k !== to[n] && logged(sheet, change, k, to[n]));
   if (from.includes(sheet.subgroup)) sheet.subgroup = to[from.indexOf(sheet.subgroup)];
   sheet.plotColumns = (sheet.plotColumns ?? []).map(k => (from.includes(k) ? to[from.indexOf(k)] : k));
   for (const row of sheet.rows) {
@@ -43,27 +43,14 @@ function renumber(sheet, name, change) {
   }
 }
 
-// The coder's columns renamed and removed lately, kept with the sheet: a value another tab typed
-// into a column before it saw the column renamed goes to its new name, and one typed into a
-// column removed meanwhile is dropped, never a column of the old name made again.
-const REMEMBERED = 20;
-function renamed(sheet, from, to, change) {
-  const map = Object.fromEntries(Object.entries(sheet.renamed ?? {}).map(([k, v]) => [k, v === from ? to : v]));
-  map[from] = to;
-  sheet.renamed = Object.fromEntries(Object.entries(map).slice(-REMEMBERED));
-  logged(sheet, change, from, to);
-}
-function keyNow(sheet, key) {
-  for (let n = 0; n < REMEMBERED && !sheet.keys.includes(key) && sheet.renamed?.[key]; ++n) {
-    key = sheet.renamed[key];
-  }
-  return key;
-}
-// The same, in the order they were made ({id, from, to}, `to` null for a column removed): of
-// two columns of one name, the second takes the first's key once the first is gone, so a value
-// typed into the first before its tab saw that is followed through the changes made since it
-// was typed (its record's `since`, stamped where it is typed), not by its key alone.
-const LOGGED = 2 * REMEMBERED;
+// The coder's columns renamed and removed lately, in the order they were made ({id, from, to},
+// `to` null for a column removed), kept with the sheet: a value another tab typed into a column
+// before it saw the column renamed goes to its new name, and one typed into a column removed
+// meanwhile is dropped, never a column of the old name made again. Of two columns of one name
+// the second takes the first's key once the first is gone, so a value is followed through the
+// changes made since it was typed (its record's `since`, stamped where it is typed), not by its
+// key alone.
+const LOGGED = 40;
 function logged(sheet, change, from, to) {
   change.logId ??= `${Date.now().toString(36)}.${Math.random().toString(36).slice(2, 10)}`;
   const log = sheet.columnLog ?? [];
@@ -72,19 +59,25 @@ function logged(sheet, change, from, to) {
 }
 // A change typed into the sheet as it is now, stamped with the last change of its columns.
 export const stamped = (sheet, change) => ({...change, since: sheet.columnLog?.at(-1)?.id ?? null});
-// The key a stamped value was typed under, as the sheet keys that column now; null for a column
-// removed since; undefined where the changes since are not all remembered.
-function keyFollowed(sheet, change) {
-  if (change.since === undefined) return undefined;
-  const log = sheet.columnLog ?? [];
-  const from = change.since === null ? -1 : log.findIndex(e => e.id === change.since);
-  if (from < 0 && change.since !== null) return undefined;
-  let key = change.key;
-  for (const e of log.slice(from + 1)) {
+// `key` followed through the changes after the log's entry `from` (an index; -1 for all of them):
+// the key of that column now, or null for a column removed.
+function followed(sheet, key, from) {
+  for (const e of (sheet.columnLog ?? []).slice(from + 1)) {
     if (e.from === key) key = e.to;
     if (key === null) return null;
   }
   return key;
+}
+// The key a change was typed under, as the sheet keys that column now (null: removed since). A
+// change stamped with a change still remembered is followed from there; any other (an undo's,
+// made from keys of its time) only where its key is gone, through every change remembered.
+function keyNow(sheet, change) {
+  const log = sheet.columnLog ?? [];
+  const since = change.since === null ? -1 : log.findIndex(e => e.id === change.since);
+  if (change.since !== undefined && (since >= 0 || change.since === null)) {
+    return followed(sheet, change.key, since);
+  }
+  return sheet.keys.includes(change.key) ? change.key : followed(sheet, change.key, -1);
 }
 
 // Applies a change to a sheet ({columns, keys, rows: [{id, kind, cells}], measure, unsaved,
@@ -102,10 +95,8 @@ export function apply(sheet, change) {
     case "set": {
       const row = sheet.rows[at(change.id)];
       if (!row) return false;
-      const followed = keyFollowed(sheet, change);
-      if (followed === null) return false;
-      const key = followed ?? keyNow(sheet, change.key);
-      if (!sheet.keys.includes(key) && [change.key, key].some(k => sheet.removed?.includes(k))) return false;
+      const key = keyNow(sheet, change);
+      if (key === null) return false;
       column(change.column, key);
       row.cells[key] = change.value;
       changed(row);
@@ -150,7 +141,6 @@ export function apply(sheet, change) {
     // The coder's own columns: added, renamed (its cells keyed anew), removed, moved.
     case "column-add":
       if (sheet.keys.includes(change.key)) return false;
-      sheet.removed = (sheet.removed ?? []).filter(k => k !== change.key);
       column(change.name, change.key);
       break;
     case "column-rename": {
@@ -159,7 +149,7 @@ export function apply(sheet, change) {
       const was = sheet.columns[i];
       sheet.columns[i] = change.name;
       sheet.keys[i] = change.to;
-      renamed(sheet, change.key, change.to, change);
+      logged(sheet, change, change.key, change.to);
       if (sheet.subgroup === change.key) sheet.subgroup = change.to;
       sheet.plotColumns = (sheet.plotColumns ?? []).map(k => (k === change.key ? change.to : k));
       for (const row of sheet.rows) {
@@ -179,7 +169,6 @@ export function apply(sheet, change) {
       sheet.plotColumns = (sheet.plotColumns ?? []).filter(k => k !== change.key);
       const [was] = sheet.columns.splice(i, 1);
       sheet.keys.splice(i, 1);
-      sheet.removed = [...(sheet.removed ?? []).filter(k => k !== change.key), change.key].slice(-REMEMBERED);
       logged(sheet, change, change.key, null);
       for (const row of sheet.rows) {
         if (change.key in row.cells) {
@@ -241,7 +230,7 @@ export const record = sheet => ({
   measure: sheet.measure, level: sheet.level, sep: sheet.sep, dec: sheet.dec, name: sheet.name,
   columns: sheet.columns, keys: sheet.keys, unsaved: sheet.unsaved, epoch: sheet.epoch,
   subgroup: sheet.subgroup ?? "", plotColumns: sheet.plotColumns ?? [],
-  renamed: sheet.renamed ?? {}, removed: sheet.removed ?? [], columnLog: sheet.columnLog ?? [],
+  columnLog: sheet.columnLog ?? [],
   rows: sheet.rows.map(r => ({id: r.id, kind: r.kind, cells: r.cells, ...(r.extra ? {extra: r.extra} : {})})),
 });
 // A kept sheet's text, each row's from the texts of rows unchanged since the last write: a long

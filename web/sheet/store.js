@@ -29,7 +29,7 @@ const leastLength = sheet => {
 // storage too full for the sheet still takes it (the same few bytes, rewritten), and set
 // before each write of the sheet, cleared once the sheet is kept.
 const NOT_BEHIND = "0".repeat(13);
-const stamped = time => String(time).padStart(NOT_BEHIND.length, "0");
+const markOf = time => String(time).padStart(NOT_BEHIND.length, "0");
 const summary = value => {
   const [stamp = "", studies = "0", time = "0"] = (value || "").split(" ");
   return {stamp, studies: Number(studies) || 0, time: Number(time) || 0};
@@ -156,7 +156,7 @@ export function store(pathAsUrl) {
     },
     markBehind(time = Date.now()) {
       try {
-        if (this.behind() === null) localStorage.setItem(behindKey, stamped(time));
+        if (this.behind() === null) localStorage.setItem(behindKey, markOf(time));
       } catch {
         // Not even that fits (the mark was never written): the page says so while it is open.
       }
